@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vantreo {
+
+// The folder separator of paths the system forms and reports.
+constexpr char PathDelim = '/';
+
+// Paths travel as UTF-8 text; these convert to and from the file system's form.
+std::filesystem::path ToFsPath(std::string_view Utf8);
+std::string FromFsPath(const std::filesystem::path& Path);
+
+// Folder part with its final separator ("a/b/c.dat" gives "a/b/"); empty if none.
+std::string ExtractFilePath(std::string_view FileName);
+// The text after the last separator.
+std::string ExtractFileName(std::string_view FileName);
+// Removes the extension: everything from the last '.' after the last separator.
+std::string RemoveFileExt(std::string_view FileName);
+
+// True for an existing regular file (links followed). Folders, FIFOs, sockets
+// and devices are not files to read: opening one could block or never end.
+bool IsRegularFile(std::string_view FileName);
+
+// FileName itself when it is a regular file; otherwise a regular file in the
+// same folder whose name differs only in letter case (recordings copied from
+// machines that ignore case); otherwise empty.
+std::string FindFileIgnoringCase(std::string_view FileName);
+
+// The folder of the running executable, with its trailing separator.
+std::string ExecutableFolder();
+
+// Writes Contents to a temporary file in the target's folder and renames it
+// over FileName, so that a failure never leaves a truncated file. Raises
+// EInOutError naming FileName and the cause.
+void WriteFileAtomically(const std::string& FileName, std::string_view Contents);
+
+// ASCII case folding, as file names and masks are compared.
+char FoldCase(char C);
+// Negative, zero or positive as A sorts before, with or after B ignoring case.
+int CompareTextIgnoringCase(std::string_view A, std::string_view B);
+
+} // namespace vantreo

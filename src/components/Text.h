@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vantreo {
+
+// Removes every character of code 0 to 32 from both ends.
+std::string_view Trim(std::string_view S);
+
+// 1-based position of the first occurrence of C in S; 0 when it does not occur.
+std::size_t Pos(char C, std::string_view S);
+
+// Up to Count characters from the 1-based position Index; an Index below 1
+// starts at 1, and the copy stops at the end of the text.
+std::string_view Copy(std::string_view S, std::int64_t Index, std::int64_t Count);
+
+// Round to the nearest integer, halves going to the even neighbour (2.5 gives 2).
+inline double RoundHalfEven(double X) { return std::nearbyint(X); }
+
+// Round half to even, then clamp to Low..High; NaN gives Low, so that an index
+// computed from it can never leave its table.
+int RoundClamped(double X, int Low, int High);
+
+// Decimal integer: an optional sign and digits, in 32-bit range. Anything else,
+// the empty text included, raises EConversionFailure naming the text.
+std::int32_t StrToInt(std::string_view S);
+bool TryStrToInt(std::string_view S, std::int32_t& Value);
+
+// Decimal number: optional sign, digits with an optional fraction after '.',
+// optional exponent. The separator is always '.', whatever the user's regional
+// settings: recordings are written by machines, not typed by people. A value
+// beyond the range of double is rejected; one too small for it becomes 0.
+double StrToFloat(std::string_view S);
+bool TryStrToFloat(std::string_view S, double& Value);
+
+// Shortens text for a message, so that a pathological line cannot flood it.
+std::string QuoteForMessage(std::string_view S);
+
+} // namespace vantreo

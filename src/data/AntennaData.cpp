@@ -1,0 +1,129 @@
+#include "data/AntennaData.h"
+
+#include "components/Text.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace vantreo {
+
+namespace {
+constexpr std::int32_t MinNoise = 20;
+constexpr std::int32_t UnitNoise = 16384;
+
+// The SNR of every noise value from 0 to 16383, computed once with the very
+// formula below, so the table is exact by construction.
+struct TSnrTable {
+    std::array<std::int8_t, UnitNoise> Snr{};
+    TSnrTable() {
+        for (std::int32_t N = 0; N < UnitNoise; ++N) {
+            const std::int32_t Clamped = std::max(N, MinNoise);
+            const double Value = RoundHalfEven(20.0 * std::log10(double(UnitNoise) / Clamped));
+            Snr[static_cast<std::size_t>(N)] = static_cast<std::int8_t>(Value < 0 ? 0 : Value);
+        }
+    }
+};
+const TSnrTable SnrTable;
+} // namespace
+
+std::int32_t SampleSnr(std::int32_t Noise) {
+    if (Noise >= UnitNoise)
+        return 0; // 20 log10 of a ratio of at most 1 is never positive
+    if (Noise < MinNoise)
+        Noise = MinNoise;
+    return SnrTable.Snr[static_cast<std::size_t>(Noise)];
+}
+
+std::int32_t SnrWeight(std::int32_t Snr) {
+    if (Snr >= 40)
+        return 4;
+    if (Snr >= 30)
+        return 3;
+    if (Snr >= 20)
+        return 2;
+    return 1;
+}
+
+double GroundDistance(double Elevation) {
+    const double E = Elevation * 2 * std::numbers::pi / 360;
+    const double T = E + std::numbers::pi / 2;
+    const double B = std::asin(std::sin(T) * EarthRadiusKm / OrbitRadiusKm);
+    const double G = std::numbers::pi - (T + B);
+    return EarthRadiusKm * G;
+}
+
+int AzimuthIndex(double Azimuth) { return RoundClamped(Azimuth, 0, AzimuthCells - 1); }
+
+int ElevationIndex(double Elevation) { return RoundClamped(Elevation, 0, ElevationDegrees - 1); }
+
+TAntennaData::TAntennaData() : DistanceImage(DistanceGridSize, DistanceGridSize),
+                               ElevationImage(ElevationGridSize, ElevationGridSize) {
+    Reset();
+}
+
+void TAntennaData::Reset() {
+    SampleCount = 0;
+    Horizon.fill(NoHorizon);
+    for (auto& Column : ElevationGrid)
+        Column.fill(0);
+    for (auto& Column : DistanceGrid)
+        Column.fill(0);
+    ElevSnrSum.fill(0);
+    ElevWeight.fill(0);
+    AzSnrSum.fill(0);
+    AzCount.fill(0);
+}
+
+void TAntennaData::AddSample(double Azimuth, double Elevation, std::int32_t Noise) {
+    ++SampleCount;
+    const double A = Azimuth * 2 * std::numbers::pi / 360;
+    const double SinA = std::sin(A);
+    const double CosA = std::cos(A);
+
+    // Elevations above 90 degrees land beyond the zenith; their cell is clamped
+    // so that nothing is ever written outside the grid.
+    const double R = (1 - Elevation / 90) * 180;
+    const int Ex = RoundClamped(180 + RoundHalfEven(R * SinA), 0, ElevationGridSize - 1);
+    const int Ey = RoundClamped(180 - RoundHalfEven(R * CosA), 0, ElevationGridSize - 1);
+    const std::int32_t Snr = SampleSnr(Noise);
+    std::int32_t& ElevCell = ElevationGrid[static_cast<std::size_t>(Ex)][static_cast<std::size_t>(Ey)];
+    if (ElevCell < Snr)
+        ElevCell = Snr;
+
+    const double Rd = GroundDistance(Elevation) / KmPerDistanceCell;
+    const int Dx = RoundClamped(Rd * SinA, -DistanceGridRadius, DistanceGridRadius);
+    const int Dy = RoundClamped(-RoundHalfEven(Rd * CosA), -DistanceGridRadius, DistanceGridRadius);
+    std::int32_t& DistCell = DistanceCell(Dx, Dy);
+    if (DistCell < Snr)
+        DistCell = Snr;
+
+    const int E = ElevationIndex(Elevation);
+    const int K = AzimuthIndex(Azimuth);
+    if (E < Horizon[static_cast<std::size_t>(K)])
+        Horizon[static_cast<std::size_t>(K)] = E;
+
+    const std::int32_t W = SnrWeight(Snr);
+    ElevWeight[static_cast<std::size_t>(E)] += W;
+    ElevSnrSum[static_cast<std::size_t>(E)] += std::int64_t{W} * Snr;
+
+    if (E >= 5 && E <= 20) {
+        ++AzCount[static_cast<std::size_t>(K)];
+        AzSnrSum[static_cast<std::size_t>(K)] += Snr;
+    }
+}
+
+TAntennaList::~TAntennaList() {
+    while (!FItems.empty())
+        FItems.pop_back();
+}
+
+TAntennaData& TAntennaList::Add(std::unique_ptr<TAntennaData> Item) {
+    FItems.push_back(std::move(Item));
+    return *FItems.back();
+}
+
+void TAntennaList::Delete(int Index) {
+    FItems.erase(FItems.begin() + Index);
+}
+
+} // namespace vantreo

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "components/Image32.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vantreo {
+
+constexpr int AzimuthCells = 360;
+constexpr int ElevationDegrees = 91;
+constexpr int ElevationGridSize = 360;
+constexpr int DistanceGridRadius = 200;
+constexpr int DistanceGridSize = 2 * DistanceGridRadius + 1;
+constexpr int NoHorizon = 100;
+constexpr double EarthRadiusKm = 6378.0;
+constexpr double OrbitRadiusKm = 7223.0;
+constexpr double KmPerDistanceCell = 15.0;
+
+// SNR in whole dB of a telemetry noise value: 58 for 20 and below, 0 from 16384.
+std::int32_t SampleSnr(std::int32_t Noise);
+// Weight of an SNR in the elevation averages: 1, 2, 3 or 4.
+std::int32_t SnrWeight(std::int32_t Snr);
+// Ground distance in km to the point below a satellite seen at Elevation degrees.
+double GroundDistance(double Elevation);
+
+// Azimuth index: Round(A) clamped to 0..359, without wrap-around.
+int AzimuthIndex(double Azimuth);
+// Elevation index: Round(E) clamped to 0..90.
+int ElevationIndex(double Elevation);
+
+// The statistics of one antenna, accumulated sample by sample. Every table is
+// fixed in size and lives inside the record: accumulating allocates nothing.
+class TAntennaData {
+public:
+    TAntennaData();
+    virtual ~TAntennaData() = default;
+    TAntennaData(const TAntennaData&) = delete;
+    TAntennaData& operator=(const TAntennaData&) = delete;
+
+    void Reset();
+    void AddSample(double Azimuth, double Elevation, std::int32_t Noise);
+
+    // DistanceGrid is indexed from -200; these read and write it by signed cell.
+    std::int32_t& DistanceCell(int X, int Y) {
+        return DistanceGrid[X + DistanceGridRadius][Y + DistanceGridRadius];
+    }
+    std::int32_t DistanceCell(int X, int Y) const {
+        return DistanceGrid[X + DistanceGridRadius][Y + DistanceGridRadius];
+    }
+
+    std::string Name;
+    std::array<std::int32_t, AzimuthCells> Horizon;
+    // [x][y]: x grows east, y grows south; [180][180] is the zenith.
+    std::array<std::array<std::int32_t, ElevationGridSize>, ElevationGridSize> ElevationGrid;
+    // [x + 200][y + 200]: one cell per 15 km, the antenna at the centre.
+    std::array<std::array<std::int32_t, DistanceGridSize>, DistanceGridSize> DistanceGrid;
+    // Sums and counts are 64-bit: years of recordings would overflow 32 bits.
+    std::array<std::int64_t, ElevationDegrees> ElevSnrSum;
+    std::array<std::int64_t, ElevationDegrees> ElevWeight;
+    std::array<std::int64_t, AzimuthCells> AzSnrSum;
+    std::array<std::int64_t, AzimuthCells> AzCount;
+    std::int64_t SampleCount = 0;
+    TBitmap32 DistanceImage;
+    TBitmap32 ElevationImage;
+};
+
+// The antennas of one reload in antenna-number order; owns its records.
+class TAntennaList {
+public:
+    TAntennaList() = default;
+    ~TAntennaList();
+    TAntennaList(const TAntennaList&) = delete;
+    TAntennaList& operator=(const TAntennaList&) = delete;
+
+    TAntennaData& Add(std::unique_ptr<TAntennaData> Item);
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TAntennaData& Items(int Index) { return *FItems.at(static_cast<std::size_t>(Index)); }
+    const TAntennaData& Items(int Index) const { return *FItems.at(static_cast<std::size_t>(Index)); }
+    TAntennaData& Last() { return *FItems.back(); }
+    void Delete(int Index);
+
+private:
+    std::vector<std::unique_ptr<TAntennaData>> FItems;
+};
+
+} // namespace vantreo

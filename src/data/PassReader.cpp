@@ -1,0 +1,137 @@
+#include "data/PassReader.h"
+
+#include "components/Errors.h"
+#include "components/Paths.h"
+#include "components/Text.h"
+#include "components/TextFile.h"
+
+namespace vantreo {
+
+namespace {
+constexpr std::int64_t FieldLimit = 999;
+constexpr std::int64_t SyncFieldLimit = 99;
+constexpr std::int32_t SyncLevel = 8000;
+constexpr std::int32_t GoodFrameLevel = 11000;
+constexpr double MinElevation = 0.6;
+constexpr int SyncPeriod = 120;
+
+// The text from the first blank (included) on, at most Limit characters; the
+// whole text, within the limit, when it has no blank.
+std::string_view RestFromFirstBlank(std::string_view S, std::int64_t Limit) {
+    return Copy(S, static_cast<std::int64_t>(Pos(' ', S)), Limit);
+}
+
+// The text before the first blank; empty when there is none.
+std::string_view HeadBeforeFirstBlank(std::string_view S) {
+    const std::size_t P = Pos(' ', S);
+    return P == 0 ? std::string_view() : S.substr(0, P - 1);
+}
+
+bool IsHeaderLine(std::string_view Line) { return Line.size() >= 5 && Line[4] == ' '; }
+
+std::int32_t SyncInteger(const TTextFile& Telem, std::string_view Text) {
+    std::int32_t Value = 0;
+    if (!TryStrToInt(Text, Value))
+        throw EConvertError(Telem.Path(), Telem.LineNumber(),
+                            QuoteForMessage(Text) + " is not a valid integer value");
+    return Value;
+}
+
+bool IsSyncPattern(const std::array<TSyncFields, 4>& W) {
+    return W[0].First < SyncLevel && W[1].First < SyncLevel && W[2].First > SyncLevel &&
+           W[3].First > SyncLevel && W[0].Third < SyncLevel && W[1].Third < SyncLevel &&
+           W[2].Third > SyncLevel && W[3].Third > SyncLevel;
+}
+} // namespace
+
+bool ParsePassLine(std::string_view Line, double& Azimuth, double& Elevation) {
+    const std::string_view S = Trim(RestFromFirstBlank(Line, FieldLimit));
+    const std::string_view AzText = Trim(HeadBeforeFirstBlank(S));
+    const std::string_view ElText = Trim(RestFromFirstBlank(S, FieldLimit));
+    double Az = 0;
+    double El = 0;
+    if (!TryStrToFloat(AzText, Az) || !TryStrToFloat(ElText, El))
+        return false;
+    if (!(El > MinElevation))
+        return false;
+    Azimuth = Az;
+    Elevation = El;
+    return true;
+}
+
+bool ParseTelemLine(std::string_view Line, std::int32_t& Noise) {
+    std::string_view S = Trim(RestFromFirstBlank(Line, FieldLimit));
+    S = Trim(RestFromFirstBlank(S, FieldLimit));
+    const std::string_view ThirdText = HeadBeforeFirstBlank(S);
+    const std::string_view NoiseText = Trim(RestFromFirstBlank(S, FieldLimit));
+    std::int32_t Third = 0;
+    std::int32_t Value = 0;
+    if (!TryStrToInt(ThirdText, Third) || !TryStrToInt(NoiseText, Value))
+        return false;
+    if (Third <= GoodFrameLevel)
+        return false;
+    Noise = Value;
+    return true;
+}
+
+TSyncFields ReadSyncFields(TTextFile& Telem) {
+    const std::string_view Line = Telem.ReadLn();
+    TSyncFields Fields;
+    Fields.First = SyncInteger(Telem, HeadBeforeFirstBlank(Line));
+    std::string_view S = Trim(RestFromFirstBlank(Line, SyncFieldLimit));
+    S = Trim(RestFromFirstBlank(S, SyncFieldLimit));
+    Fields.Third = SyncInteger(Telem, HeadBeforeFirstBlank(S));
+    return Fields;
+}
+
+void SynchroniseFiles(TTextFile& Pass, TTextFile& Telem) {
+    for (int I = 0; I < SyncPeriod; ++I)
+        Telem.ReadLn();
+    std::array<TSyncFields, 4> Window;
+    for (auto& Slot : Window)
+        Slot = ReadSyncFields(Telem);
+    std::int64_t Count = 0;
+    while (!IsSyncPattern(Window)) {
+        Window[0] = Window[1];
+        Window[1] = Window[2];
+        Window[2] = Window[3];
+        Window[3] = ReadSyncFields(Telem);
+        ++Count;
+    }
+    Telem.Reset();
+    Pass.Reset();
+    Pass.ReadLn();
+    const std::int64_t Skip = SyncPeriod + 1 - Count % SyncPeriod;
+    for (std::int64_t I = 0; I < Skip; ++I)
+        Pass.ReadLn();
+}
+
+void ReadPassPair(TAntennaData& Antenna, const std::string& Prefix) {
+    const std::string PassName = FindFileIgnoringCase(Prefix + "pass.dat");
+    if (PassName.empty())
+        return;
+    const std::string TelemName = FindFileIgnoringCase(Prefix + "telem.dat");
+    if (TelemName.empty())
+        return;
+    TTextFile Pass(PassName);
+    Pass.Reset();
+    const bool HasHeader = IsHeaderLine(Pass.ReadLn());
+    TTextFile Telem(TelemName);
+    Telem.Reset();
+    if (HasHeader)
+        SynchroniseFiles(Pass, Telem);
+    else
+        Pass.Reset();
+    double Azimuth = 0;
+    double Elevation = 0;
+    std::int32_t Noise = 0;
+    while (!Pass.Eof() && !Telem.Eof()) {
+        const std::string_view P = Pass.ReadLn();
+        const bool PassAccepted = ParsePassLine(P, Azimuth, Elevation);
+        const std::string_view T = Telem.ReadLn();
+        if (PassAccepted && ParseTelemLine(T, Noise))
+            Antenna.AddSample(Azimuth, Elevation, Noise);
+    }
+}
+
+} // namespace vantreo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "data/AntennaData.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vantreo {
+
+class TTextFile;
+
+// One sample's geometry from a pass file line: an ignored first field, the
+// azimuth and the elevation. Accepted only with an elevation above 0.6 degrees.
+bool ParsePassLine(std::string_view Line, double& Azimuth, double& Elevation);
+
+// The noise value (fourth field) of a telemetry line. Accepted only when the
+// third field is above 11000, the receiver's mark of a good frame.
+bool ParseTelemLine(std::string_view Line, std::int32_t& Noise);
+
+struct TSyncFields {
+    std::int32_t First = 0;
+    std::int32_t Third = 0;
+};
+
+// First and third field of the next telemetry line; a field that is not an
+// integer (also at the end of the file) raises EConvertError naming the line.
+TSyncFields ReadSyncFields(TTextFile& Telem);
+
+// Brings a pass file with a header line into step with its telemetry file,
+// through the synchronisation pattern that repeats every 120 telemetry lines.
+void SynchroniseFiles(TTextFile& Pass, TTextFile& Telem);
+
+// Adds every accepted sample of Prefix + "pass.dat" and Prefix + "telem.dat"
+// to Antenna. A missing file skips the pair silently.
+void ReadPassPair(TAntennaData& Antenna, const std::string& Prefix);
+
+} // namespace vantreo

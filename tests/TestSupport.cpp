@@ -1,0 +1,58 @@
+#include "TestSupport.h"
+
+#include "components/Paths.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace vantreo::test {
+
+namespace {
+std::atomic<int> Counter{0};
+}
+
+TTempDir::TTempDir() {
+    const auto Base = std::filesystem::temp_directory_path() /
+                      ("vantreo-test-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++));
+    std::filesystem::remove_all(Base);
+    std::filesystem::create_directories(Base);
+    FPath = FromFsPath(Base) + PathDelim;
+}
+
+TTempDir::~TTempDir() {
+    std::error_code Ec;
+    std::filesystem::permissions(ToFsPath(FPath), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, Ec);
+    std::filesystem::remove_all(ToFsPath(FPath), Ec);
+}
+
+std::string TTempDir::Write(std::string_view RelativeName, std::string_view Contents) const {
+    const std::string Full = FPath + std::string(RelativeName);
+    std::filesystem::create_directories(ToFsPath(ExtractFilePath(Full)));
+    std::ofstream Out(ToFsPath(Full), std::ios::binary);
+    Out.write(Contents.data(), static_cast<std::streamsize>(Contents.size()));
+    if (!Out)
+        throw std::runtime_error("cannot write test file " + Full);
+    return Full;
+}
+
+std::string TTempDir::MakeDir(std::string_view RelativeName) const {
+    std::string Full = FPath + std::string(RelativeName);
+    std::filesystem::create_directories(ToFsPath(Full));
+    if (Full.back() != PathDelim)
+        Full += PathDelim;
+    return Full;
+}
+
+std::string ReadWholeFile(const std::string& Path) {
+    std::ifstream In(ToFsPath(Path), std::ios::binary);
+    std::ostringstream Out;
+    Out << In.rdbuf();
+    return Out.str();
+}
+
+} // namespace vantreo::test

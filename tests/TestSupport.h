@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vantreo::test {
+
+// A fresh folder for one test, removed with everything in it afterwards.
+// Path() ends with the separator.
+class TTempDir {
+public:
+    TTempDir();
+    ~TTempDir();
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+
+    const std::string& Path() const { return FPath; }
+    // Writes a file below the folder, making its folders; returns its full path.
+    std::string Write(std::string_view RelativeName, std::string_view Contents) const;
+    std::string MakeDir(std::string_view RelativeName) const;
+
+private:
+    std::string FPath;
+};
+
+std::string ReadWholeFile(const std::string& Path);
+
+} // namespace vantreo::test
