@@ -44,6 +44,12 @@ public:
     void Reset();
     void AddSample(double Azimuth, double Elevation, std::int32_t Noise);
 
+    // Draw the two polar images from the grids and write them as
+    // OutputFolder + Name + "-dist.bmp" / "-elev.bmp". OutputFolder ends with
+    // the separator. With LowNoiseOnly only cells of 35 dB and more are drawn.
+    void RenderDistanceImage(const std::string& OutputFolder, bool LowNoiseOnly);
+    void RenderElevationImage(const std::string& OutputFolder, bool LowNoiseOnly);
+
     // DistanceGrid is indexed from -200; these read and write it by signed cell.
     std::int32_t& DistanceCell(int X, int Y) {
         return DistanceGrid[X + DistanceGridRadius][Y + DistanceGridRadius];
