@@ -55,4 +55,16 @@ std::string ReadWholeFile(const std::string& Path) {
     return Out.str();
 }
 
+void WritePassPair(const TTempDir& Dir, const std::string& Prefix,
+                   const std::vector<std::pair<double, double>>& Samples, int Noise) {
+    std::string Pass;
+    std::string Telem;
+    for (const auto& [Az, El] : Samples) {
+        Pass += "t " + std::to_string(Az) + " " + std::to_string(El) + "\n";
+        Telem += "9000 f 12000 " + std::to_string(Noise) + "\n";
+    }
+    Dir.Write(Prefix + "pass.dat", Pass);
+    Dir.Write(Prefix + "telem.dat", Telem);
+}
+
 } // namespace vantreo::test

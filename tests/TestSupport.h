@@ -2,6 +2,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vantreo::test {
 
@@ -24,5 +26,11 @@ private:
 };
 
 std::string ReadWholeFile(const std::string& Path);
+
+// A pass pair without header, Prefix + "pass.dat" and Prefix + "telem.dat",
+// whose samples are all accepted: the azimuths and elevations given, each
+// with the same noise value (350 gives 33 dB).
+void WritePassPair(const TTempDir& Dir, const std::string& Prefix,
+                   const std::vector<std::pair<double, double>>& Samples, int Noise = 350);
 
 } // namespace vantreo::test

@@ -106,13 +106,13 @@ void SynchroniseFiles(TTextFile& Pass, TTextFile& Telem) {
         Pass.ReadLn();
 }
 
-void ReadPassPair(TAntennaData& Antenna, const std::string& Prefix) {
+bool ReadPassPair(TAntennaData& Antenna, const std::string& Prefix) {
     const std::string PassName = FindFileIgnoringCase(Prefix + "pass.dat");
     if (PassName.empty())
-        return;
+        return false;
     const std::string TelemName = FindFileIgnoringCase(Prefix + "telem.dat");
     if (TelemName.empty())
-        return;
+        return false;
     TTextFile Pass(PassName);
     Pass.Reset();
     const bool HasHeader = IsHeaderLine(Pass.ReadLn());
@@ -132,6 +132,7 @@ void ReadPassPair(TAntennaData& Antenna, const std::string& Prefix) {
         if (PassAccepted && ParseTelemLine(T, Noise))
             Antenna.AddSample(Azimuth, Elevation, Noise);
     }
+    return true;
 }
 
 } // namespace vantreo

@@ -32,7 +32,8 @@ TSyncFields ReadSyncFields(TTextFile& Telem);
 void SynchroniseFiles(TTextFile& Pass, TTextFile& Telem);
 
 // Adds every accepted sample of Prefix + "pass.dat" and Prefix + "telem.dat"
-// to Antenna. A missing file skips the pair silently.
-void ReadPassPair(TAntennaData& Antenna, const std::string& Prefix);
+// to Antenna. A missing file skips the pair silently; the result tells
+// whether the pair was there to be read.
+bool ReadPassPair(TAntennaData& Antenna, const std::string& Prefix);
 
 } // namespace vantreo

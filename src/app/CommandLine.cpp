@@ -1,0 +1,98 @@
+#include "app/CommandLine.h"
+
+#include "components/Paths.h"
+#include "components/Text.h"
+
+namespace vantreo {
+
+TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
+    TCommandLine Line;
+    bool Batch = false;
+    bool OptionsEnded = false;
+    std::vector<std::string> Positional;
+    const auto Fail = [](std::string Error) { return TParsedCommandLine{std::nullopt, std::move(Error)}; };
+    for (std::size_t I = 0; I < Arguments.size(); ++I) {
+        const std::string& A = Arguments[I];
+        const auto Value = [&](std::string& Into) {
+            if (I + 1 >= Arguments.size())
+                return false;
+            Into = Arguments[++I];
+            return true;
+        };
+        if (OptionsEnded || A.empty() || A[0] != '-' || A == "-") {
+            Positional.push_back(A);
+        } else if (A == "--") {
+            OptionsEnded = true;
+        } else if (A == "--help" || A == "-h") {
+            Line.Mode = TRunMode::rmHelp;
+            return {Line, {}};
+        } else if (A == "--version") {
+            Line.Mode = TRunMode::rmVersion;
+            return {Line, {}};
+        } else if (A == "--batch") {
+            Batch = true;
+        } else if (A == "--low-noise") {
+            Line.LowNoiseOnly = true;
+        } else if (A == "--screenshot") {
+            if (!Value(Line.ScreenshotFile))
+                return Fail("--screenshot needs a file name");
+            Line.Mode = TRunMode::rmScreenshot;
+        } else if (A == "--tab") {
+            std::string Tab;
+            std::int32_t Number = 0;
+            if (!Value(Tab) || !TryStrToInt(Tab, Number) || Number < 0)
+                return Fail("--tab needs a tab number (0 for the first tab)");
+            Line.ScreenshotTab = Number;
+        } else {
+            return Fail("unknown option '" + A + "'");
+        }
+    }
+    if (Batch && Line.Mode == TRunMode::rmScreenshot)
+        return Fail("--batch and --screenshot exclude each other");
+    if (Batch)
+        Line.Mode = TRunMode::rmBatch;
+    if (Positional.size() > 1)
+        return Fail("only one ROOT folder may be given");
+    if (!Positional.empty()) {
+        Line.Root = Positional.front();
+        std::error_code Ec;
+        if (!std::filesystem::is_directory(ToFsPath(Line.Root), Ec))
+            return Fail("'" + Line.Root + "' is not a folder");
+    }
+    return {Line, {}};
+}
+
+std::string UsageText(const std::string& ProgramName) {
+    return "Usage: " + ProgramName + " [ROOT]\n"
+           "       " + ProgramName + " --batch [--low-noise] [ROOT]\n"
+           "       " + ProgramName + " --screenshot FILE.png [--tab N] [--low-noise] [ROOT]\n"
+           "\n"
+           "Shows how well each antenna hears weather satellites, from the recorded\n"
+           "passes (*pass.dat with *telem.dat) in the folder tree below ROOT. Every\n"
+           "folder with passes is an antenna. Images (NAME-dist.bmp, NAME-elev.bmp) and\n"
+           "horizon files (NAME-horiz.dat) are written into ROOT. ROOT defaults to the\n"
+           "folder of the program.\n"
+           "\n"
+           "  --batch        read the tree and write the files without a window\n"
+           "  --low-noise    draw only low-noise samples (35 dB and more) in the images\n"
+           "  --screenshot FILE.png\n"
+           "                 open the window, wait for the first reload, save a picture\n"
+           "                 of the window and exit\n"
+           "  --tab N        the tab shown in the screenshot (0 = the first)\n"
+           "  --version      print the program's version\n"
+           "  --help         print this text\n"
+           "\n"
+           "Exit status: 0 success, 1 a reload failed (the message names the file),\n"
+           "2 a usage error.\n";
+}
+
+std::string RootFolderOf(const TCommandLine& Line) {
+    if (Line.Root.empty())
+        return ExecutableFolder();
+    std::string Root = Line.Root;
+    if (Root.back() != PathDelim)
+        Root += PathDelim;
+    return Root;
+}
+
+} // namespace vantreo

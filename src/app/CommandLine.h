@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantreo {
+
+enum class TRunMode { rmWindow, rmBatch, rmScreenshot, rmHelp, rmVersion };
+
+struct TCommandLine {
+    TRunMode Mode = TRunMode::rmWindow;
+    bool LowNoiseOnly = false;
+    // The folder that takes the executable folder's role; empty for that one.
+    std::string Root;
+    std::string ScreenshotFile;
+    int ScreenshotTab = 0;
+};
+
+// The result of parsing: the command line, or the reason it is not one.
+struct TParsedCommandLine {
+    std::optional<TCommandLine> Line;
+    std::string Error;
+};
+
+TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments);
+
+std::string UsageText(const std::string& ProgramName);
+
+// The folder with a trailing separator; ROOT or else the executable's folder.
+std::string RootFolderOf(const TCommandLine& Line);
+
+} // namespace vantreo

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "components/TreeScan.h"
+#include "data/AntennaData.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace vantreo {
+
+// What one kept antenna took, for reports.
+struct TAntennaReport {
+    int PassPairs = 0;
+    std::int64_t Samples = 0;
+};
+
+// Whoever drives a reload (the window, the batch mode) hears of its progress
+// through this and may let its own events run in between.
+class TReloadDriver {
+public:
+    virtual ~TReloadDriver() = default;
+    // A reload starts with an empty antenna list: every antenna tab goes.
+    virtual void ReloadStarted() {}
+    // " Processing files in: " + folder while a folder is read, then empty.
+    virtual void SetStatusText(const std::string& Text) = 0;
+    // Antenna Number has its images rendered and written; its horizon file
+    // follows. Called in antenna-number order.
+    virtual void AntennaKept(int Number, const TAntennaData& Antenna,
+                             const TAntennaReport& Report) = 0;
+    // Handle pending user events once: at every folder and after every pass.
+    virtual void ProcessMessages() {}
+    // Once true, no further pass file is read; the walk runs to its end.
+    virtual bool Closing() const { return false; }
+};
+
+struct TReloadSettings {
+    // Where the walk starts and where every output file is written; both end
+    // with the separator.
+    std::string RootFolder;
+    std::string OutputFolder;
+    bool LowNoiseOnly = false;
+};
+
+// One reload: walks the tree from the root, makes one antenna per folder with
+// accepted samples, renders and writes its images and horizon file.
+class TReloadCycle {
+public:
+    explicit TReloadCycle(TReloadDriver& Driver);
+
+    // Replaces Antennas by a new list and fills it. A failure (a pass pair that
+    // cannot be brought into step, a file that cannot be read or written) ends
+    // the reload at that point: antennas finished before stay, the one being
+    // read stays last with what it had, and the exception reaches the caller.
+    void Run(const TReloadSettings& Settings, std::unique_ptr<TAntennaList>& Antennas);
+
+    // The antenna's name from its folder path: the last component.
+    static std::string AntennaName(const std::string& FolderPath);
+    // The pass prefix from a pass file's path: without extension and "pass".
+    static std::string PassPrefix(const std::string& PassFileName);
+
+private:
+    void TreeScannerFoldersDirectoryFound(TTreeScanner& Sender);
+    void TreeScannerFileFound(TTreeScanner& Sender);
+
+    TReloadDriver& FDriver;
+    TTreeScanner TreeScannerFolders;
+    TTreeScanner TreeScannerFiles;
+    TReloadSettings FSettings;
+    TAntennaList* FAntennas = nullptr;
+    TAntennaReport FCurrent;
+};
+
+} // namespace vantreo

@@ -1,0 +1,286 @@
+#include "app/VantreoForm.h"
+
+#include "plots/AntennaTab.h"
+#include "plots/AntennaTabPainter.h"
+#include "plots/ChartPainter.h"
+#include "plots/PaintBox.h"
+#include "ui_VantreoForm.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QPainter>
+#include <QToolTip>
+
+namespace vantreo {
+
+namespace {
+constexpr int ReloadDelayMs = 500;
+constexpr int FirstAntennaPage = 3;
+constexpr int TemplateTabs = 10;
+constexpr int PlotMaxDb = 60;
+constexpr int LowNoisePlotMinDb = 30;
+
+QString ToQt(const std::string& Text) { return QString::fromStdString(Text); }
+
+// A tab caption shows '&' as a mnemonic; an antenna name means it literally.
+QString TabCaption(const std::string& Name) { return ToQt(Name).replace('&', "&&"); }
+
+// The failure's message, and what became of the reload.
+QString FailureMessage(const std::exception& E) {
+    return QString::fromStdString(E.what()) +
+           "\n\nThe reload stopped here. Antennas read before this failure are shown, "
+           "and their files were written.";
+}
+} // namespace
+
+TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, QWidget* Parent)
+    : QWidget(Parent), Ui(std::make_unique<Ui::TFormMain>()), FCycle(*this),
+      FRootFolder(std::move(RootFolder)) {
+    Ui->setupUi(this);
+    VI.Loaded();
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    move(192, 107);
+
+    TimerReload.setSingleShot(true);
+    TimerReload.setInterval(ReloadDelayMs);
+    connect(&TimerReload, &QTimer::timeout, this, &TFormMain::TimerReloadTimer);
+    connect(Ui->ButtonClose, &QPushButton::clicked, this, &TFormMain::ButtonCloseClick);
+    connect(Ui->ButtonRefresh, &QPushButton::clicked, this, &TFormMain::ButtonRefreshClick);
+    connect(Ui->CheckBoxSmoothAz, &QCheckBox::clicked, this, &TFormMain::CheckBoxSmoothAzClick);
+
+    // Chosen before the groups report changes, so that it starts no reload.
+    if (LowNoiseOnly) {
+        Ui->RadioGroupGoodSignalItem1->setChecked(true);
+        this->LowNoiseOnly = true;
+        PlotMinDb = LowNoisePlotMinDb;
+    }
+
+    // A radio group reports the index of the item chosen, once it changes.
+    const auto MakeGroup = [this](QRadioButton* Item0, QRadioButton* Item1, auto Handler) {
+        auto* Group = new QButtonGroup(this);
+        Group->addButton(Item0, 0);
+        Group->addButton(Item1, 1);
+        connect(Group, &QButtonGroup::idToggled, this, [this, Handler](int Id, bool Checked) {
+            if (Checked)
+                (this->*Handler)(Id);
+        });
+    };
+    MakeGroup(Ui->RadioGroupPolarItem0, Ui->RadioGroupPolarItem1, &TFormMain::RadioGroupPolarClick);
+    MakeGroup(Ui->RadioGroupGoodSignalItem0, Ui->RadioGroupGoodSignalItem1,
+              &TFormMain::RadioGroupGoodSignalClick);
+
+    const auto Paint = [this](auto Handler) {
+        return [this, Handler](TPaintBox& Sender, QPainter& Canvas) { (this->*Handler)(Sender, Canvas); };
+    };
+    Ui->PaintBoxDistance->OnPaint = Paint(&TFormMain::PaintBoxDistancePaint);
+    Ui->PaintBoxElevation->OnPaint = Paint(&TFormMain::PaintBoxElevationPaint);
+    Ui->PaintBoxAzimuth->OnPaint = Paint(&TFormMain::PaintBoxAzimuthPaint);
+    Ui->PaintBoxAnt0->OnPaint = Paint(&TFormMain::PaintBoxAnt0Paint);
+    Ui->PaintBoxAntScale0->OnPaint = Paint(&TFormMain::PaintAntennaScale);
+
+    ShowError = [this](const QString& Message) {
+        QMessageBox::critical(this, QApplication::applicationName(), Message);
+    };
+    FormCreate();
+}
+
+TFormMain::~TFormMain() = default;
+
+void TFormMain::FormCreate() {
+    // The desktop's general font, so the charts' text metrics are the user's.
+    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    // The scale keeps its own font, as the form designed it.
+    QFont ScaleFont("MS Sans Serif");
+    ScaleFont.setPixelSize(11);
+    Ui->PaintBoxAntScale0->setFont(ScaleFont);
+    setWindowTitle(windowTitle() + " - V" + ToQt(VI.FileVersion().DisplayText()));
+    FAntennas = std::make_unique<TAntennaList>();
+    Ui->PageControlPlots->setTabVisible(FirstAntennaPage, false);
+    for (int I = 1; I < TemplateTabs; ++I)
+        CloneAntennaTab(I);
+}
+
+void TFormMain::CloneAntennaTab(int N) {
+    if (AntennaTab(N) != nullptr)
+        return;
+    auto* Page = new QWidget();
+    Page->setObjectName(QStringLiteral("TabSheetAnt%1").arg(N));
+    const int Index = Ui->PageControlPlots->addTab(Page, QStringLiteral("Ant%1").arg(N));
+    Ui->PageControlPlots->setTabVisible(Index, false);
+    const auto Clone = [&](const TPaintBox* Template, const QString& Name) {
+        auto* Box = new TPaintBox(Page);
+        Box->setObjectName(Name.arg(N));
+        Box->setGeometry(Template->geometry());
+        Box->OnPaint = Template->OnPaint;
+        Box->SetTag(N);
+        return Box;
+    };
+    Clone(Ui->PaintBoxAnt0, QStringLiteral("PaintBoxAnt%1"));
+    Clone(Ui->PaintBoxAntScale0, QStringLiteral("PaintBoxAntScale%1"));
+}
+
+QWidget* TFormMain::AntennaTab(int N) const {
+    return findChild<QWidget*>(QStringLiteral("TabSheetAnt%1").arg(N));
+}
+
+TPaintBox* TFormMain::PolarView(int N) const {
+    return findChild<TPaintBox*>(QStringLiteral("PaintBoxAnt%1").arg(N));
+}
+
+TPaintBox* TFormMain::ScaleView(int N) const {
+    return findChild<TPaintBox*>(QStringLiteral("PaintBoxAntScale%1").arg(N));
+}
+
+int TFormMain::AntennaTabCount() const {
+    return Ui->PageControlPlots->count() - FirstAntennaPage;
+}
+
+void TFormMain::showEvent(QShowEvent* Event) {
+    QWidget::showEvent(Event);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+}
+
+void TFormMain::FormShow() { TimerReload.start(); }
+
+void TFormMain::closeEvent(QCloseEvent* Event) {
+    // Always granted; a running reload reads no further pass and then returns.
+    FClosing = true;
+    Event->accept();
+}
+
+void TFormMain::ButtonCloseClick() { close(); }
+
+void TFormMain::ButtonRefreshClick() { TimerReloadTimer(); }
+
+void TFormMain::CheckBoxSmoothAzClick() { Ui->PaintBoxAzimuth->update(); }
+
+void TFormMain::RadioGroupGoodSignalClick(int ItemIndex) {
+    LowNoiseOnly = ItemIndex != 0;
+    PlotMinDb = LowNoiseOnly ? LowNoisePlotMinDb : 0;
+    TimerReloadTimer();
+}
+
+void TFormMain::RadioGroupPolarClick(int ItemIndex) {
+    PolarByElevation = ItemIndex == 1;
+    for (int N = 0; N < AntennaTabCount(); ++N) {
+        ApplyPolarLayout(N);
+        if (TPaintBox* View = PolarView(N))
+            View->update();
+    }
+}
+
+void TFormMain::ApplyPolarLayout(int N) {
+    TPaintBox* Polar = PolarView(N);
+    TPaintBox* Scale = ScaleView(N);
+    if (Polar == nullptr || Scale == nullptr)
+        return;
+    const TAntennaTabLayout Layout = AntennaTabLayout(PolarByElevation);
+    Polar->resize(Layout.PolarSize, Layout.PolarSize);
+    Polar->setToolTip(ToQt(PolarHint(PolarByElevation)));
+    Polar->setToolTipDuration(HintHidePause);
+    Scale->move(Layout.ScaleLeft, Scale->y());
+}
+
+// A reload asked for while one runs is run once when it ends, so that the
+// last choice of the signal range always governs what is shown.
+void TFormMain::TimerReloadTimer() {
+    TimerReload.stop();
+    if (FReloading) {
+        FReloadPending = true;
+        return;
+    }
+    FReloading = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    do {
+        FReloadPending = false;
+        RunReload();
+    } while (FReloadPending && !FClosing);
+    QApplication::restoreOverrideCursor();
+    FReloading = false;
+    emit ReloadFinished();
+}
+
+void TFormMain::RunReload() {
+    ++FReloadsRun;
+    TReloadSettings Settings;
+    Settings.RootFolder = FRootFolder;
+    Settings.OutputFolder = FRootFolder;
+    Settings.LowNoiseOnly = LowNoiseOnly;
+    try {
+        FCycle.Run(Settings, FAntennas);
+    } catch (const std::exception& E) {
+        Ui->StatusBar1->clearMessage();
+        FReloadPending = false;
+        ShowError(FailureMessage(E));
+    }
+}
+
+void TFormMain::ReloadStarted() {
+    for (int N = 0; N < AntennaTabCount(); ++N) {
+        const int Page = FirstAntennaPage + N;
+        Ui->PageControlPlots->setTabText(Page, QStringLiteral("Antenna %1").arg(N));
+        Ui->PageControlPlots->setTabVisible(Page, false);
+    }
+}
+
+void TFormMain::SetStatusText(const std::string& Text) {
+    if (Text.empty())
+        Ui->StatusBar1->clearMessage();
+    else
+        Ui->StatusBar1->showMessage(ToQt(Text));
+}
+
+void TFormMain::AntennaKept(int Number, const TAntennaData& Antenna, const TAntennaReport&) {
+    CloneAntennaTab(Number);
+    const int Page = FirstAntennaPage + Number;
+    Ui->PageControlPlots->setTabText(Page, TabCaption(Antenna.Name));
+    ApplyPolarLayout(Number);
+    PolarView(Number)->update();
+    Ui->PageControlPlots->setTabVisible(Page, true);
+    Ui->PaintBoxDistance->update();
+    Ui->PaintBoxElevation->update();
+    Ui->PaintBoxAzimuth->update();
+}
+
+void TFormMain::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TFormMain::PaintBoxAnt0Paint(TPaintBox& Sender, QPainter& Canvas) {
+    PaintAntennaTab(Sender.Tag(), Canvas);
+}
+
+void TFormMain::PaintAntennaTab(int N, QPainter& Canvas) {
+    if (N >= FAntennas->Count())
+        return;
+    const TAntennaData& Antenna = FAntennas->Items(N);
+    const TBitmap32& Image = PolarByElevation ? Antenna.ElevationImage : Antenna.DistanceImage;
+    PaintPolarImage(Canvas, Image, Canvas.device()->width(), Canvas.device()->height());
+}
+
+void TFormMain::PaintAntennaScale(TPaintBox& Sender, QPainter& Canvas) {
+    if (Sender.Tag() >= FAntennas->Count())
+        return;
+    PaintColourScale(Canvas, Sender.width(), Sender.height());
+}
+
+void TFormMain::PaintBoxDistancePaint(TPaintBox&, QPainter& Canvas) {
+    PaintDistanceChart(Canvas, *FAntennas, PlotMinDb, PlotMaxDb);
+}
+
+void TFormMain::PaintBoxElevationPaint(TPaintBox&, QPainter& Canvas) {
+    PaintElevationChart(Canvas, *FAntennas, PlotMinDb, PlotMaxDb);
+}
+
+void TFormMain::PaintBoxAzimuthPaint(TPaintBox&, QPainter& Canvas) {
+    PaintAzimuthChart(Canvas, *FAntennas, PlotMinDb, PlotMaxDb, Ui->CheckBoxSmoothAz->isChecked());
+}
+
+} // namespace vantreo

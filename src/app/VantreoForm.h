@@ -1,0 +1,104 @@
+#pragma once
+
+#include "app/ReloadCycle.h"
+#include "components/VersInfo.h"
+#include "data/AntennaData.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TFormMain;
+}
+
+class QPainter;
+
+namespace vantreo {
+
+class TPaintBox;
+
+// The main window: three charts that compare all antennas, a tab per antenna
+// with its polar map, and the reload cycle that rebuilds them from the tree.
+class TFormMain : public QWidget, private TReloadDriver {
+    Q_OBJECT
+
+public:
+    // RootFolder takes the executable folder's role: the walk starts there and
+    // the output files go there. It ends with the separator.
+    // LowNoiseOnly chooses "Low-noise only" before the first reload.
+    explicit TFormMain(std::string RootFolder, bool LowNoiseOnly = false,
+                       QWidget* Parent = nullptr);
+    ~TFormMain() override;
+
+    bool Closing() const override { return FClosing; }
+    const TAntennaList& Antennas() const { return *FAntennas; }
+    bool Reloading() const { return FReloading; }
+    // How many reloads have run since the window was made.
+    int ReloadsRun() const { return FReloadsRun; }
+
+    // How a failure that ended a reload reaches the user; a message box
+    // titled with the application's name unless replaced (tests, screenshots).
+    std::function<void(const QString& Message)> ShowError;
+
+    // The tab page, polar view and scale view of antenna N, found by name.
+    QWidget* AntennaTab(int N) const;
+    TPaintBox* PolarView(int N) const;
+    TPaintBox* ScaleView(int N) const;
+
+signals:
+    // A reload has ended, finished or failed; the window is idle again.
+    void ReloadFinished();
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void ButtonCloseClick();
+    void ButtonRefreshClick();
+    void CheckBoxSmoothAzClick();
+    void RadioGroupGoodSignalClick(int ItemIndex);
+    void RadioGroupPolarClick(int ItemIndex);
+    void TimerReloadTimer();
+    void PaintBoxAnt0Paint(TPaintBox& Sender, QPainter& Canvas);
+    void PaintAntennaTab(int N, QPainter& Canvas);
+    void PaintAntennaScale(TPaintBox& Sender, QPainter& Canvas);
+    void PaintBoxDistancePaint(TPaintBox& Sender, QPainter& Canvas);
+    void PaintBoxElevationPaint(TPaintBox& Sender, QPainter& Canvas);
+    void PaintBoxAzimuthPaint(TPaintBox& Sender, QPainter& Canvas);
+
+    // The reload's reports.
+    void ReloadStarted() override;
+    void SetStatusText(const std::string& Text) override;
+    void AntennaKept(int Number, const TAntennaData& Antenna, const TAntennaReport& Report) override;
+    void ProcessMessages() override;
+
+    void RunReload();
+    // Adds antenna tab N (a copy of tab 0) when it does not exist yet.
+    void CloneAntennaTab(int N);
+    // Sizes the polar view and places the scale view for the polar mode.
+    void ApplyPolarLayout(int N);
+    int AntennaTabCount() const;
+
+    std::unique_ptr<Ui::TFormMain> Ui;
+    TVersionInfoResource VI;
+    QTimer TimerReload;
+    TReloadCycle FCycle;
+    std::string FRootFolder;
+    bool FClosing = false;
+    std::unique_ptr<TAntennaList> FAntennas;
+    bool PolarByElevation = false;
+    bool LowNoiseOnly = false;
+    int PlotMinDb = 0;
+    bool FShown = false;
+    bool FReloading = false;
+    bool FReloadPending = false;
+    int FReloadsRun = 0;
+};
+
+} // namespace vantreo

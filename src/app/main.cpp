@@ -1,0 +1,31 @@
+#include "app/BatchMode.h"
+#include "app/CommandLine.h"
+#include "app/Window.h"
+#include "components/Paths.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    using vantreo::TRunMode;
+    const std::string Program = argc > 0 ? vantreo::ExtractFileName(argv[0]) : "vantreo";
+    const std::vector<std::string> Arguments(argv + std::min(argc, 1), argv + argc);
+    const vantreo::TParsedCommandLine Parsed = vantreo::ParseCommandLine(Arguments);
+    if (!Parsed.Line) {
+        std::cerr << Program << ": " << Parsed.Error << "\n\n" << vantreo::UsageText(Program);
+        return 2;
+    }
+    switch (Parsed.Line->Mode) {
+    case TRunMode::rmHelp:
+        std::cout << vantreo::UsageText(Program);
+        return 0;
+    case TRunMode::rmVersion:
+        std::cout << vantreo::ProgramVersionText() << "\n";
+        return 0;
+    case TRunMode::rmBatch:
+        return vantreo::RunBatch(*Parsed.Line, std::cout, std::cerr);
+    case TRunMode::rmWindow:
+    case TRunMode::rmScreenshot:
+        break;
+    }
+    return vantreo::RunWindow(argc, argv, *Parsed.Line);
+}

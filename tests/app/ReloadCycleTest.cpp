@@ -1,0 +1,201 @@
+#include "TestSupport.h"
+#include "app/BatchMode.h"
+#include "app/ReloadCycle.h"
+#include "components/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+namespace vantreo {
+namespace {
+
+TEST(ReloadCycle, NamesAndPrefixes) {
+    const std::pair<const char*, const char*> Names[] = {
+        {"/data/Antenna A/", "Antenna A"}, {"/data/x/Roof/", "Roof"}, {"rel/", "rel"}, {"/", ""}};
+    for (const auto& [Folder, Name] : Names)
+        EXPECT_EQ(TReloadCycle::AntennaName(Folder), Name) << Folder;
+    const std::pair<const char*, const char*> Prefixes[] = {
+        {"/d/NOAA19-1000pass.dat", "/d/NOAA19-1000"},
+        {"/d/pass.dat", "/d/"},
+        {"/d/XPASS.DAT", "/d/X"},
+        {"/d.x/a.pass.dat", "/d.x/a."},
+    };
+    for (const auto& [File, Prefix] : Prefixes)
+        EXPECT_EQ(TReloadCycle::PassPrefix(File), Prefix) << File;
+}
+
+using test::WritePassPair;
+
+std::set<std::string> FilesIn(const std::string& Folder) {
+    std::set<std::string> Names;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+        if (Entry.is_regular_file())
+            Names.insert(Entry.path().filename().string());
+    return Names;
+}
+
+class TRecordingDriver : public TReloadDriver {
+public:
+    void SetStatusText(const std::string& Text) override { Events.push_back("status:" + Text); }
+    void AntennaKept(int Number, const TAntennaData& Antenna, const TAntennaReport& Report) override {
+        Events.push_back("kept " + std::to_string(Number) + " " + Antenna.Name + " " +
+                         std::to_string(Report.PassPairs) + "/" + std::to_string(Report.Samples));
+    }
+    void ProcessMessages() override { ++Messages; }
+    bool Closing() const override { return CloseAfter >= 0 && Messages > CloseAfter; }
+    std::vector<std::string> Events;
+    int Messages = 0;
+    int CloseAfter = -1;
+};
+
+TEST(ReloadCycle, WalksInOrderAndKeepsOnlyFoldersWithSamples) {
+    test::TTempDir Root;
+    const std::string Out = Root.MakeDir("out");
+    WritePassPair(Root, "beta/A", {{10, 20}});
+    WritePassPair(Root, "Alpha/A", {{10, 20}, {20, 30}});
+    WritePassPair(Root, "Alpha/sub/B", {{30, 40}});
+    WritePassPair(Root, "empty/A", {{10, 0.5}}); // no accepted sample
+    WritePassPair(Root, "gamma/A", {{10, 20}});
+    WritePassPair(Root, "gamma/B", {{10, 20}});
+    Root.Write(".hidden/Apass.dat", "t 1 20\n");
+    Root.Write(".hidden/Atelem.dat", "9000 f 12000 350\n");
+
+    TRecordingDriver Driver;
+    TReloadCycle Cycle(Driver);
+    std::unique_ptr<TAntennaList> Antennas;
+    Cycle.Run({Root.Path(), Out, false}, Antennas);
+    std::vector<std::string> Kept;
+    for (const auto& E : Driver.Events)
+        if (E.rfind("kept", 0) == 0)
+            Kept.push_back(E);
+    EXPECT_EQ(Kept, (std::vector<std::string>{"kept 0 Alpha 1/2", "kept 1 sub 1/1", "kept 2 beta 1/1",
+                                              "kept 3 gamma 2/2"}));
+    ASSERT_EQ(Antennas->Count(), 4);
+    EXPECT_EQ(Antennas->Items(3).SampleCount, 2);
+    EXPECT_EQ(Driver.Events.front(), "status: Processing files in: " + Root.Path());
+    EXPECT_EQ(Driver.Events.back(), "status:");
+    EXPECT_EQ(FilesIn(Out), (std::set<std::string>{
+                                "Alpha-dist.bmp", "Alpha-elev.bmp", "Alpha-horiz.dat",
+                                "sub-dist.bmp", "sub-elev.bmp", "sub-horiz.dat",
+                                "beta-dist.bmp", "beta-elev.bmp", "beta-horiz.dat",
+                                "gamma-dist.bmp", "gamma-elev.bmp", "gamma-horiz.dat"}));
+    // Seven folders, each visited by both scanners, and six passes read.
+    EXPECT_EQ(Driver.Messages, 7 * 2 + 6);
+
+    // A second run gives the same antennas with the same statistics.
+    std::unique_ptr<TAntennaList> Again;
+    Cycle.Run({Root.Path(), Out, false}, Again);
+    ASSERT_EQ(Again->Count(), 4);
+    for (int I = 0; I < 4; ++I) {
+        EXPECT_EQ(Again->Items(I).Name, Antennas->Items(I).Name);
+        EXPECT_EQ(Again->Items(I).ElevSnrSum, Antennas->Items(I).ElevSnrSum);
+    }
+}
+
+TEST(ReloadCycle, ClosingStopsReadingButTheWalkCompletes) {
+    test::TTempDir Root;
+    WritePassPair(Root, "a/A", {{10, 20}});
+    WritePassPair(Root, "a/B", {{10, 20}});
+    WritePassPair(Root, "b/A", {{10, 20}});
+    TRecordingDriver Driver;
+    // Two messages at the root, two at folder a, then one after its first pass.
+    Driver.CloseAfter = 4;
+    TReloadCycle Cycle(Driver);
+    std::unique_ptr<TAntennaList> Antennas;
+    Cycle.Run({Root.Path(), Root.Path(), false}, Antennas);
+    ASSERT_EQ(Antennas->Count(), 1);
+    EXPECT_EQ(Antennas->Items(0).Name, "a");
+    EXPECT_EQ(Antennas->Items(0).SampleCount, 1);
+    EXPECT_EQ(Driver.Events.back(), "status:");
+}
+
+TEST(BatchMode, WritesTheFilesAndReportsEachAntenna) {
+    test::TTempDir Root;
+    WritePassPair(Root, "Roof/NOAA19-", {{90, 12.4}, {185, 45}});
+    std::ostringstream Out;
+    std::ostringstream Err;
+    TCommandLine Line;
+    Line.Mode = TRunMode::rmBatch;
+    Line.Root = Root.Path();
+    EXPECT_EQ(RunBatch(Line, Out, Err), 0);
+    EXPECT_EQ(Out.str(), "Antenna 0: Roof - 1 pass pairs, 2 samples; wrote Roof-dist.bmp, "
+                         "Roof-elev.bmp, Roof-horiz.dat\n"
+                         "1 antenna, 1 pass pairs, 2 samples; files in " + Root.Path() + "\n");
+    EXPECT_EQ(Err.str(), "");
+    EXPECT_EQ(test::ReadWholeFile(Root.Path() + "Roof-horiz.dat"),
+              "; Automatically generated horizon file for: Roof\r\n"
+              "; Be sure to check and edit before use!\r\n;\r\n90 12\r\n180 45\r\n");
+}
+
+TEST(BatchMode, AFailureStopsTheReloadAndKeepsWhatWasWritten) {
+    test::TTempDir Root;
+    WritePassPair(Root, "a/A", {{10, 20}});
+    // Folder b's pass has a header but its telemetry is too short to synchronise.
+    Root.Write("b/Bpass.dat", "NOAA 19\nt 10 20\n");
+    const std::string Telem = Root.Write("b/Btelem.dat", "9000 f 12000 350\n");
+    WritePassPair(Root, "c/A", {{10, 20}});
+    std::ostringstream Out;
+    std::ostringstream Err;
+    TCommandLine Line;
+    Line.Mode = TRunMode::rmBatch;
+    Line.Root = Root.Path();
+    EXPECT_EQ(RunBatch(Line, Out, Err), 1);
+    EXPECT_EQ(Err.str(), Telem + ", line 121: '' is not a valid integer value\n"
+                                 "The reload stopped there; files written before it stay.\n");
+    EXPECT_EQ(Out.str(), "Antenna 0: a - 1 pass pairs, 1 samples; wrote a-dist.bmp, a-elev.bmp, "
+                         "a-horiz.dat\n");
+    const auto Files = FilesIn(Root.Path());
+    EXPECT_TRUE(Files.count("a-horiz.dat"));
+    EXPECT_FALSE(Files.count("b-dist.bmp"));
+    EXPECT_FALSE(Files.count("c-horiz.dat"));
+}
+
+TEST(CommandLine, ParsesModesAndRejectsWhatItDoesNotKnow) {
+    test::TTempDir Root;
+    const std::string File = Root.Write("file", "x");
+    struct TCase {
+        std::vector<std::string> Args;
+        bool Ok;
+        TRunMode Mode;
+        bool LowNoise;
+    };
+    const TCase Cases[] = {
+        {{}, true, TRunMode::rmWindow, false},
+        {{Root.Path()}, true, TRunMode::rmWindow, false},
+        {{"--batch", "--low-noise", Root.Path()}, true, TRunMode::rmBatch, true},
+        {{"--help"}, true, TRunMode::rmHelp, false},
+        {{"--version"}, true, TRunMode::rmVersion, false},
+        {{"--screenshot", "a.png", "--tab", "3"}, true, TRunMode::rmScreenshot, false},
+        {{"--screenshot"}, false, TRunMode::rmWindow, false},
+        {{"--tab", "x"}, false, TRunMode::rmWindow, false},
+        {{"--bogus"}, false, TRunMode::rmWindow, false},
+        {{"--batch", File}, false, TRunMode::rmWindow, false},
+        {{"--batch", Root.Path() + "missing"}, false, TRunMode::rmWindow, false},
+        {{"--batch", Root.Path(), Root.Path()}, false, TRunMode::rmWindow, false},
+        {{"--batch", "--screenshot", "a.png"}, false, TRunMode::rmWindow, false},
+    };
+    for (const auto& C : Cases) {
+        const TParsedCommandLine P = ParseCommandLine(C.Args);
+        std::string Joined;
+        for (const auto& A : C.Args)
+            Joined += A + " ";
+        ASSERT_EQ(P.Line.has_value(), C.Ok) << Joined << P.Error;
+        if (P.Line) {
+            EXPECT_EQ(P.Line->Mode, C.Mode) << Joined;
+            EXPECT_EQ(P.Line->LowNoiseOnly, C.LowNoise) << Joined;
+        } else {
+            EXPECT_FALSE(P.Error.empty());
+        }
+    }
+    // A folder whose name begins with a dash is reached after "--".
+    const std::string Dashed = Root.MakeDir("-dash");
+    const TParsedCommandLine P = ParseCommandLine({"--batch", "--", Dashed});
+    ASSERT_TRUE(P.Line);
+    EXPECT_EQ(P.Line->Root, Dashed);
+}
+
+} // namespace
+} // namespace vantreo
