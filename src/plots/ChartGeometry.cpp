@@ -1,0 +1,253 @@
+#include "plots/ChartGeometry.h"
+
+#include "components/Text.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <utility>
+
+namespace vantreo {
+
+namespace {
+
+constexpr std::array<TRgb, 4> AntennaColours = {{
+    {0, 0, 153},
+    {153, 102, 0},
+    {255, 0, 0},
+    {0, 102, 0},
+}};
+
+constexpr double AxisKm = 3000.0;
+constexpr int DistanceTickKm = 500;
+constexpr int DistanceTickCount = 7;
+constexpr int ElevationTickDegrees = 10;
+constexpr int ElevationTickCount = 10;
+constexpr int AzimuthTickDegrees = 45;
+constexpr int AzimuthTickCount = 9;
+constexpr int SmoothingWidth = 5;
+
+// UTF-8 of U+00B0.
+constexpr const char* DegreeSign = "\xC2\xB0";
+
+// Origin + Round(Offset) without leaving the range of int: the mappings take
+// any double, and a pixel far outside the box is harmless where an overflow
+// is not. Halves go to the even neighbour before the origin is added.
+int OffsetPixel(int Origin, double Offset) {
+    const double X = Origin + RoundHalfEven(Offset);
+    if (std::isnan(X))
+        return Origin;
+    if (X <= std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    if (X >= std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(X);
+}
+
+// Frame values are small fractions of the box size; 64 bits keep the
+// products exact for any int size.
+int ScaledDiv(int Value, int Numerator, int Denominator) {
+    return static_cast<int>(static_cast<std::int64_t>(Value) * Numerator / Denominator);
+}
+
+double Average(std::int64_t Sum, std::int64_t Count) {
+    return static_cast<double>(Sum) / static_cast<double>(Count);
+}
+
+TTick MakeTick(const TChartFrame& Frame, int Value, int X, std::string Label) {
+    return {Value, X, std::move(Label), Frame.TickLabelTop, {X, Frame.Bottom}, {X, Frame.Top}};
+}
+
+template <typename TMapping>
+TPolyline ElevationDegreeCurve(const TAntennaData& Antenna, const TChartFrame& Frame, int PlotMinDb,
+                               int PlotMaxDb, TMapping ToX) {
+    TPolyline Curve;
+    for (int E = ElevationDegrees - 1; E >= 0; --E) {
+        const auto I = static_cast<std::size_t>(E);
+        if (Antenna.ElevWeight[I] <= 0)
+            continue;
+        const double Snr = Average(Antenna.ElevSnrSum[I], Antenna.ElevWeight[I]);
+        Curve.push_back({ToX(E), DbToY(Frame.Bottom, Frame.Top, Snr, PlotMinDb, PlotMaxDb)});
+    }
+    return Curve;
+}
+
+template <typename TCurveOf>
+TChartScene BuildScene(const TAntennaList& Antennas, const TChartFrame& Frame, int PlotMinDb,
+                       int PlotMaxDb, std::vector<TTick> Ticks, TCurveOf CurveOf) {
+    TChartScene Scene;
+    Scene.Frame = Frame;
+    Scene.Grid = DbGrid(Frame, PlotMinDb, PlotMaxDb);
+    Scene.Ticks = std::move(Ticks);
+    Scene.Series.reserve(static_cast<std::size_t>(Antennas.Count()));
+    for (int N = 0; N < Antennas.Count(); ++N) {
+        const TAntennaData& Antenna = Antennas.Items(N);
+        Scene.Series.push_back(
+            {Antenna.Name, AntennaColour(N), CurveOf(Antenna), LegendTopLeft(Frame, N)});
+    }
+    return Scene;
+}
+
+} // namespace
+
+TRgb AntennaColour(int AntennaNumber) {
+    if (AntennaNumber < 0 || AntennaNumber >= static_cast<int>(AntennaColours.size()))
+        return {0, 0, 0};
+    return AntennaColours[static_cast<std::size_t>(AntennaNumber)];
+}
+
+TChartFrame ChartFrame(int Width, int Height, int TextWidthOf40dB, int TextHeight) {
+    TChartFrame F;
+    F.Left = TextWidthOf40dB;
+    F.H = TextHeight;
+    F.Right = ScaledDiv(Width, 15, 20);
+    F.Top = Height / 20;
+    F.Bottom = Height - ScaledDiv(TextHeight, 3, 2);
+    F.LegendX = ScaledDiv(Width, 16, 20);
+    F.TickLabelTop = Height - TextHeight;
+    return F;
+}
+
+int DbToY(int Bottom, int Top, double Snr, int PlotMinDb, int PlotMaxDb) {
+    // The top is added before rounding, so that halves resolve on the row itself.
+    double Y = RoundHalfEven((PlotMaxDb - Snr) * (double(Bottom) - double(Top)) /
+                                 (double(PlotMaxDb) - double(PlotMinDb)) +
+                             Top);
+    if (std::isnan(Y))
+        return Bottom;
+    if (Y < 0)
+        Y = 0;
+    if (Y > Bottom)
+        return Bottom;
+    return static_cast<int>(Y);
+}
+
+int DistanceToX(int Left, int Right, double Km) {
+    return OffsetPixel(Left, (double(Right) - double(Left)) * Km / AxisKm);
+}
+
+int ElevationToX(int Left, int Right, double Degrees) {
+    return OffsetPixel(Left, (90 - Degrees) * (double(Right) - double(Left)) / 90);
+}
+
+int AzimuthToX(int Left, int Right, double Degrees) {
+    return OffsetPixel(Left, (double(Right) - double(Left)) * Degrees / 360);
+}
+
+std::vector<TGridLine> DbGrid(const TChartFrame& Frame, int PlotMinDb, int PlotMaxDb) {
+    std::vector<TGridLine> Grid;
+    for (int K = PlotMinDb / 10; K <= PlotMaxDb / 10; ++K) {
+        const int Db = 10 * K;
+        const int Y = DbToY(Frame.Bottom, Frame.Top, Db, PlotMinDb, PlotMaxDb);
+        Grid.push_back({Db,
+                        Y,
+                        std::to_string(Db) + "dB",
+                        {0, Y - Frame.H / 2},
+                        {Frame.Left, Y},
+                        {Frame.Right, Y}});
+    }
+    return Grid;
+}
+
+std::vector<TTick> DistanceTicks(const TChartFrame& Frame) {
+    std::vector<TTick> Ticks;
+    for (int I = 0; I < DistanceTickCount; ++I) {
+        const int Km = DistanceTickKm * I;
+        Ticks.push_back(
+            MakeTick(Frame, Km, DistanceToX(Frame.Left, Frame.Right, Km), std::to_string(Km)));
+    }
+    return Ticks;
+}
+
+std::vector<TTick> ElevationTicks(const TChartFrame& Frame) {
+    std::vector<TTick> Ticks;
+    for (int I = ElevationTickCount - 1; I >= 0; --I) {
+        const int E = ElevationTickDegrees * I;
+        Ticks.push_back(MakeTick(Frame, E, ElevationToX(Frame.Left, Frame.Right, E),
+                                 std::to_string(E) + DegreeSign));
+    }
+    return Ticks;
+}
+
+std::vector<TTick> AzimuthTicks(const TChartFrame& Frame) {
+    std::vector<TTick> Ticks;
+    for (int I = 0; I < AzimuthTickCount; ++I) {
+        const int A = AzimuthTickDegrees * I;
+        Ticks.push_back(MakeTick(Frame, A, AzimuthToX(Frame.Left, Frame.Right, A),
+                                 std::to_string(A) + DegreeSign));
+    }
+    return Ticks;
+}
+
+TPolyline DistanceCurve(const TAntennaData& Antenna, const TChartFrame& Frame, int PlotMinDb,
+                        int PlotMaxDb) {
+    return ElevationDegreeCurve(Antenna, Frame, PlotMinDb, PlotMaxDb, [&Frame](int E) {
+        return DistanceToX(Frame.Left, Frame.Right, GroundDistance(E));
+    });
+}
+
+TPolyline ElevationCurve(const TAntennaData& Antenna, const TChartFrame& Frame, int PlotMinDb,
+                         int PlotMaxDb) {
+    return ElevationDegreeCurve(Antenna, Frame, PlotMinDb, PlotMaxDb, [&Frame](int E) {
+        return ElevationToX(Frame.Left, Frame.Right, E);
+    });
+}
+
+TPolyline AzimuthCurve(const TAntennaData& Antenna, const TChartFrame& Frame, bool Smooth,
+                       int PlotMinDb, int PlotMaxDb) {
+    TPolyline Curve;
+    // Unsmoothed, the curve rises from the bottom line at 0 degrees, whatever the data.
+    if (!Smooth)
+        Curve.push_back({AzimuthToX(Frame.Left, Frame.Right, 0), Frame.Bottom});
+    for (int A = 0; A < AzimuthCells; ++A) {
+        const auto I = static_cast<std::size_t>(A);
+        if (Antenna.AzCount[I] <= 0)
+            continue;
+        const double Snr = Average(Antenna.AzSnrSum[I], Antenna.AzCount[I]);
+        Curve.push_back({AzimuthToX(Frame.Left, Frame.Right, A),
+                         DbToY(Frame.Bottom, Frame.Top, Snr, PlotMinDb, PlotMaxDb)});
+    }
+    if (!Smooth || Curve.size() < SmoothingWidth)
+        return Curve;
+    // Means come from the unsmoothed rows (already clamped), never from rows
+    // this loop has just replaced.
+    const TPolyline Unsmoothed = Curve;
+    for (std::size_t K = 0; K + SmoothingWidth <= Unsmoothed.size(); ++K) {
+        std::int64_t Sum = 0;
+        for (std::size_t J = K; J < K + SmoothingWidth; ++J)
+            Sum += Unsmoothed[J].Y;
+        Curve[K + SmoothingWidth / 2].Y = static_cast<int>(Sum / SmoothingWidth);
+    }
+    return Curve;
+}
+
+TPoint LegendTopLeft(const TChartFrame& Frame, int AntennaNumber) {
+    return {Frame.LegendX,
+            static_cast<int>((3 * static_cast<std::int64_t>(AntennaNumber) + 2) * Frame.H / 2)};
+}
+
+TChartScene DistanceChart(const TAntennaList& Antennas, const TChartFrame& Frame, int PlotMinDb,
+                          int PlotMaxDb) {
+    return BuildScene(
+        Antennas, Frame, PlotMinDb, PlotMaxDb, DistanceTicks(Frame),
+        [&](const TAntennaData& A) { return DistanceCurve(A, Frame, PlotMinDb, PlotMaxDb); });
+}
+
+TChartScene ElevationChart(const TAntennaList& Antennas, const TChartFrame& Frame, int PlotMinDb,
+                           int PlotMaxDb) {
+    return BuildScene(
+        Antennas, Frame, PlotMinDb, PlotMaxDb, ElevationTicks(Frame),
+        [&](const TAntennaData& A) { return ElevationCurve(A, Frame, PlotMinDb, PlotMaxDb); });
+}
+
+TChartScene AzimuthChart(const TAntennaList& Antennas, const TChartFrame& Frame, bool Smooth,
+                         int PlotMinDb, int PlotMaxDb) {
+    return BuildScene(Antennas, Frame, PlotMinDb, PlotMaxDb, AzimuthTicks(Frame),
+                      [&](const TAntennaData& A) {
+                          return AzimuthCurve(A, Frame, Smooth, PlotMinDb, PlotMaxDb);
+                      });
+}
+
+} // namespace vantreo
