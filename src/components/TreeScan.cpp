@@ -17,7 +17,9 @@ namespace vantreo {
 
 namespace {
 
-bool IsContinuationByte(char C) { return (static_cast<unsigned char>(C) & 0xC0) == 0x80; }
+bool IsContinuationByte(char C) {
+    return (static_cast<unsigned char>(C) & 0xC0) == 0x80;
+}
 
 // Index of the character after the one at I: a wildcard stands for whole
 // UTF-8 characters, never for a part of one.
@@ -59,7 +61,9 @@ bool MatchesWildcards(std::string_view Name, std::string_view Mask) {
     return M == Mask.size();
 }
 
-bool IsHidden(std::string_view Name) { return !Name.empty() && Name.front() == '.'; }
+bool IsHidden(std::string_view Name) {
+    return !Name.empty() && Name.front() == '.';
+}
 
 // Case-insensitive order; names that differ only in case can both exist here,
 // so byte order settles the tie and neither is lost.
@@ -248,7 +252,9 @@ void TTreeScanner::Fire(const TNotifyEvent& Event) {
         Handler(*this);
 }
 
-std::string TTreeScanner::FileMask() const { return FMasks.empty() ? std::string() : FMasks.front(); }
+std::string TTreeScanner::FileMask() const {
+    return FMasks.empty() ? std::string() : FMasks.front();
+}
 
 void TTreeScanner::SetFileMask(std::string_view Value) {
     if (FSearchInProgress)
@@ -288,9 +294,10 @@ void TTreeScanner::SetFileMaskCommaText(std::string_view Value) {
 void TTreeScanner::AddMask(std::string Mask) {
     if (Mask.empty())
         return;
-    const auto At = std::lower_bound(FMasks.begin(), FMasks.end(), Mask, [](const std::string& A, const std::string& B) {
-        return CompareTextIgnoringCase(A, B) < 0;
-    });
+    const auto At = std::lower_bound(FMasks.begin(), FMasks.end(), Mask,
+                                     [](const std::string& A, const std::string& B) {
+                                         return CompareTextIgnoringCase(A, B) < 0;
+                                     });
     if (At != FMasks.end() && CompareTextIgnoringCase(*At, Mask) == 0)
         return;
     FMasks.insert(At, std::move(Mask));

@@ -49,8 +49,10 @@ public:
     void SetInitialDirectory(std::string Value) { FInitialDirectory = std::move(Value); }
 
     // The masks are kept sorted ignoring case, each at most once ignoring case
-    // (they match alike). An empty mask matches no name and is not kept.
-    // Writes are dropped while a search is in progress.
+    // (they match alike); an empty mask would match no name and is not kept.
+    // Both writers are dropped while a search is in progress, so the masks
+    // never change under a running walk.
+
     // The first mask in sorted order; empty when there is none.
     std::string FileMask() const;
     // Replaces all masks by this one.

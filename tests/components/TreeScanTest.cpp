@@ -1,6 +1,6 @@
+#include "components/TreeScan.h"
 #include "TestSupport.h"
 #include "components/Paths.h"
-#include "components/TreeScan.h"
 
 #include <gtest/gtest.h>
 
@@ -80,11 +80,11 @@ TEST(MatchesMask, MatchesWildcardsIgnoringLetterCase) {
         {"a", "a?", false},
         {"a\xC3\xA9.dat", "a?.dat", true}, // '?' is one character, not one byte
         {"aXbXc", "a*b*c", true},
-        {"abcbd", "a*b?", true},            // the star has to give back
+        {"abcbd", "a*b?", true}, // the star has to give back
         {"abcbde", "a*b?", false},
         {"aaa", "a*a*a*a", false},
         {"anything", "*", true},
-        {"README", "*.*", true},            // "*.*" matches every name
+        {"README", "*.*", true}, // "*.*" matches every name
         {"a.b.c", "*.*", true},
         {"pass", "pass.*", true},
         {"passes", "pass.*", false},
@@ -93,7 +93,8 @@ TEST(MatchesMask, MatchesWildcardsIgnoringLetterCase) {
         {"a*b", "a*b", true},
     };
     for (const auto& Case : Cases)
-        EXPECT_EQ(MatchesMask(Case.Name, Case.Mask), Case.Expected) << Case.Name << " / " << Case.Mask;
+        EXPECT_EQ(MatchesMask(Case.Name, Case.Mask), Case.Expected)
+            << Case.Name << " / " << Case.Mask;
 }
 
 TEST(TreeScanner, KeepsMasksSortedIgnoringCaseAndWithoutDuplicates) {
@@ -112,9 +113,9 @@ TEST(TreeScanner, KeepsMasksSortedIgnoringCaseAndWithoutDuplicates) {
         {"\"a,b\",c", "a,b", "\"a,b\",c"},
         {"\"two words\"", "two words", "\"two words\""},
         {"\"say \"\"hi\"\"\"", "say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"\"open, x", "open, x", "\"open, x\""},  // an unclosed quote runs to the end
-        {"\"q\"tail,z", "q", "q,z"},              // text after the closing quote is dropped
-        {"\"\",x", "x", "x"},                     // an empty mask would match nothing
+        {"\"open, x", "open, x", "\"open, x\""}, // an unclosed quote runs to the end
+        {"\"q\"tail,z", "q", "q,z"},             // text after the closing quote is dropped
+        {"\"\",x", "x", "x"},                    // an empty mask would match nothing
     };
     for (const auto& Case : Cases) {
         TTreeScanner Scanner;
@@ -145,60 +146,83 @@ TEST(TreeScanner, WritingFileMaskReplacesEveryMask) {
     }
 }
 
+// One walk: the tree below the temporary folder, the settings that differ
+// from the usual ones, and the events expected.
 struct TWalkCase {
-    const char* Title;
-    std::vector<std::string> Tree;
-    std::vector<TLink> Links;
-    const char* Masks;
-    bool Recursive;
-    bool FindHiddenFiles;
-    bool FindHiddenFolders;
-    TLog Expected;
+    const char* Title = "";
+    std::vector<std::string> Tree{};
+    std::vector<TLink> Links{};
+    const char* Masks = "*.dat";
+    bool Recursive = true;
+    bool FindHiddenFiles = false;
+    bool FindHiddenFolders = false;
+    TLog Expected{};
 };
 
 TEST(TreeScanner, WalksFilesFirstThenSubFoldersInNameOrder) {
-    const std::vector<std::string> Example = {"S/b.dat", "S/A.dat", "S/Y/y.dat", "S/x/", "S/note.txt"};
+    const std::vector<std::string> Example = {"S/b.dat", "S/A.dat", "S/Y/y.dat", "S/x/",
+                                              "S/note.txt"};
     const TWalkCase Cases[] = {
-        {"walk order", Example, {}, "*.dat", true, false, false,
-         {"found S/", "file S/A.dat", "file S/b.dat", "found S/x/", "done", "found S/Y/", "file S/Y/y.dat",
-          "done", "done", "search done"}},
-        {"not recursive", Example, {}, "*.dat", false, false, false,
-         {"found S/", "file S/A.dat", "file S/b.dat", "done", "search done"}},
-        {"no mask lists no file", Example, {}, "", true, false, false,
-         {"found S/", "found S/x/", "done", "found S/Y/", "done", "done", "search done"}},
-        {"a file matching two masks is listed once", {"S/xpass.dat", "S/xtelem.dat", "S/z.txt"}, {},
-         "*.dat,*pass.dat", true, false, false,
-         {"found S/", "file S/xpass.dat", "file S/xtelem.dat", "done", "search done"}},
-        {"hidden files skipped", {"S/.h.dat", "S/v.dat"}, {}, "*.dat", true, false, false,
-         {"found S/", "file S/v.dat", "done", "search done"}},
-        {"hidden files found", {"S/.h.dat", "S/v.dat"}, {}, "*.dat", true, true, false,
-         {"found S/", "file S/.h.dat", "file S/v.dat", "done", "search done"}},
-        {"hidden folders skipped", {"S/.cache/c.dat", "S/d/"}, {}, "*.dat", true, false, false,
-         {"found S/", "found S/d/", "done", "done", "search done"}},
-        {"hidden folders entered, their hidden files still skipped", {"S/.cache/c.dat", "S/.cache/.h.dat", "S/d/"},
-         {}, "*.dat", true, false, true,
-         {"found S/", "found S/.cache/", "file S/.cache/c.dat", "done", "found S/d/", "done", "done",
-          "search done"}},
-        {"names equal but for case are all kept", {"S/a.dat", "S/A.dat", "S/B.dat", "S/data/1.dat", "S/Data/2.dat"},
-         {}, "*.dat", true, false, false,
-         {"found S/", "file S/A.dat", "file S/a.dat", "file S/B.dat", "found S/Data/", "file S/Data/2.dat",
-          "done", "found S/data/", "file S/data/1.dat", "done", "done", "search done"}},
-        {"missing start folder", {}, {}, "*.dat", true, false, false, {"found S/", "done", "search done"}},
-        {"links to an ancestor and to itself are not entered again", {"S/x/f.dat"},
-         {{"S/x/up", ".."}, {"S/x/self", "."}}, "*.dat", true, false, false,
-         {"found S/", "found S/x/", "file S/x/f.dat", "done", "done", "search done"}},
-        {"a folder linked before it comes keeps the link's path", {"S/zeta/z.dat"}, {{"S/alias", "zeta"}}, "*.dat",
-         true, false, false,
-         {"found S/", "found S/alias/", "file S/alias/z.dat", "done", "done", "search done"}},
-        {"a folder linked after it comes keeps its own path", {"S/a/a.dat"}, {{"S/b", "a"}}, "*.dat", true, false,
-         false, {"found S/", "found S/a/", "file S/a/a.dat", "done", "done", "search done"}},
-        {"a link deeper down to a folder already walked", {"S/a/a.dat", "S/b/c/"}, {{"S/b/c/to-a", "../../a"}},
-         "*.dat", true, false, false,
-         {"found S/", "found S/a/", "file S/a/a.dat", "done", "found S/b/", "found S/b/c/", "done", "done",
-          "done", "search done"}},
-        {"file links count, dangling ones do not", {"S/real.dat"}, {{"S/link.dat", "real.dat"}, {"S/gone.dat", "nowhere"}},
-         "*.dat", true, false, false,
-         {"found S/", "file S/link.dat", "file S/real.dat", "done", "search done"}},
+        {.Title = "walk order",
+         .Tree = Example,
+         .Expected = {"found S/", "file S/A.dat", "file S/b.dat", "found S/x/", "done",
+                      "found S/Y/", "file S/Y/y.dat", "done", "done", "search done"}},
+        {.Title = "not recursive",
+         .Tree = Example,
+         .Recursive = false,
+         .Expected = {"found S/", "file S/A.dat", "file S/b.dat", "done", "search done"}},
+        {.Title = "no mask lists no file",
+         .Tree = Example,
+         .Masks = "",
+         .Expected = {"found S/", "found S/x/", "done", "found S/Y/", "done", "done",
+                      "search done"}},
+        {.Title = "a file matching two masks is listed once",
+         .Tree = {"S/xpass.dat", "S/xtelem.dat", "S/z.txt"},
+         .Masks = "*.dat,*pass.dat",
+         .Expected = {"found S/", "file S/xpass.dat", "file S/xtelem.dat", "done", "search done"}},
+        {.Title = "hidden files skipped",
+         .Tree = {"S/.h.dat", "S/v.dat"},
+         .Expected = {"found S/", "file S/v.dat", "done", "search done"}},
+        {.Title = "hidden files found",
+         .Tree = {"S/.h.dat", "S/v.dat"},
+         .FindHiddenFiles = true,
+         .Expected = {"found S/", "file S/.h.dat", "file S/v.dat", "done", "search done"}},
+        {.Title = "hidden folders skipped",
+         .Tree = {"S/.cache/c.dat", "S/d/"},
+         .Expected = {"found S/", "found S/d/", "done", "done", "search done"}},
+        {.Title = "hidden folders entered, their hidden files still skipped",
+         .Tree = {"S/.cache/c.dat", "S/.cache/.h.dat", "S/d/"},
+         .FindHiddenFolders = true,
+         .Expected = {"found S/", "found S/.cache/", "file S/.cache/c.dat", "done", "found S/d/",
+                      "done", "done", "search done"}},
+        {.Title = "names equal but for case are all kept",
+         .Tree = {"S/a.dat", "S/A.dat", "S/B.dat", "S/data/1.dat", "S/Data/2.dat"},
+         .Expected = {"found S/", "file S/A.dat", "file S/a.dat", "file S/B.dat", "found S/Data/",
+                      "file S/Data/2.dat", "done", "found S/data/", "file S/data/1.dat", "done",
+                      "done", "search done"}},
+        {.Title = "missing start folder", .Expected = {"found S/", "done", "search done"}},
+        {.Title = "links to an ancestor and to itself are not entered again",
+         .Tree = {"S/x/f.dat"},
+         .Links = {{"S/x/up", ".."}, {"S/x/self", "."}},
+         .Expected = {"found S/", "found S/x/", "file S/x/f.dat", "done", "done", "search done"}},
+        {.Title = "a folder linked before it comes keeps the link's path",
+         .Tree = {"S/zeta/z.dat"},
+         .Links = {{"S/alias", "zeta"}},
+         .Expected = {"found S/", "found S/alias/", "file S/alias/z.dat", "done", "done",
+                      "search done"}},
+        {.Title = "a folder linked after it comes keeps its own path",
+         .Tree = {"S/a/a.dat"},
+         .Links = {{"S/b", "a"}},
+         .Expected = {"found S/", "found S/a/", "file S/a/a.dat", "done", "done", "search done"}},
+        {.Title = "a link deeper down to a folder already walked",
+         .Tree = {"S/a/a.dat", "S/b/c/"},
+         .Links = {{"S/b/c/to-a", "../../a"}},
+         .Expected = {"found S/", "found S/a/", "file S/a/a.dat", "done", "found S/b/",
+                      "found S/b/c/", "done", "done", "done", "search done"}},
+        {.Title = "file links count, dangling ones do not",
+         .Tree = {"S/real.dat"},
+         .Links = {{"S/link.dat", "real.dat"}, {"S/gone.dat", "nowhere"}},
+         .Expected = {"found S/", "file S/link.dat", "file S/real.dat", "done", "search done"}},
     };
     for (const TWalkCase& Case : Cases) {
         test::TTempDir Dir;
@@ -237,11 +261,7 @@ TEST(TreeScanner, StoresTheStartFolderWithOneTrailingSeparator) {
     const TCurrentFolder Current(Dir.Path());
     const std::string Here = FromFsPath(std::filesystem::current_path()) + PathDelim;
     const std::pair<std::string, std::string> Cases[] = {
-        {"", Here},
-        {"S", "S/"},
-        {"S/", "S/"},
-        {"S//", "S/"},
-        {Dir.Path() + "S", Dir.Path() + "S/"},
+        {"", Here}, {"S", "S/"}, {"S/", "S/"}, {"S//", "S/"}, {Dir.Path() + "S", Dir.Path() + "S/"},
         {"/", "/"},
     };
     for (const auto& [Given, Stored] : Cases) {
@@ -249,7 +269,9 @@ TEST(TreeScanner, StoresTheStartFolderWithOneTrailingSeparator) {
         Scanner.SetRecursive(false);
         Scanner.SetInitialDirectory(Given);
         TLog Found;
-        Scanner.OnDirectoryFound = [&Found](TTreeScanner& Sender) { Found.push_back(Sender.FileFound()); };
+        Scanner.OnDirectoryFound = [&Found](TTreeScanner& Sender) {
+            Found.push_back(Sender.FileFound());
+        };
         Scanner.Scan();
         EXPECT_EQ(Scanner.InitialDirectory(), Stored) << "'" << Given << "'";
         EXPECT_EQ(Found, TLog{Stored}) << "'" << Given << "'";
@@ -268,7 +290,8 @@ TEST(TreeScanner, ReportsFullFileSizesAndKeepsTheLastReport) {
     std::vector<std::pair<std::string, std::int64_t>> Seen;
     const auto Note = [&Seen, &Dir](const char* Event) {
         return [&Seen, &Dir, Event](TTreeScanner& Sender) {
-            Seen.emplace_back(Event + Sender.FileFound().substr(Dir.Path().size()), Sender.FileSize());
+            Seen.emplace_back(Event + Sender.FileFound().substr(Dir.Path().size()),
+                              Sender.FileSize());
         };
     };
     Scanner.OnDirectoryFound = Note("found ");
@@ -281,7 +304,7 @@ TEST(TreeScanner, ReportsFullFileSizesAndKeepsTheLastReport) {
         {"file S/a.dat", 7}, // the contents are the name
         {"file S/big.dat", static_cast<std::int64_t>(Big)},
         {"found S/sub/", 0},
-        {"done S/sub/", 0},   // done sets no path: the last one reported stays
+        {"done S/sub/", 0}, // done sets no path: the last one reported stays
         {"done S/sub/", 0},
         {"search done S/sub/", 0},
     };
@@ -307,8 +330,8 @@ TEST(TreeScanner, ReadsRecursiveAnewForEverySubFolder) {
     Scanner.Scan();
     // a was entered but lists no sub-folder; b and c are only reported, and
     // nothing is processed for them because they are not entered.
-    const TLog Expected = {"messages", "found S/", "messages", "found S/a/", "file S/a/f.dat", "done",
-                           "found S/b/", "found S/c/", "done", "search done"};
+    const TLog Expected = {"messages", "found S/",   "messages",   "found S/a/", "file S/a/f.dat",
+                           "done",     "found S/b/", "found S/c/", "done",       "search done"};
     EXPECT_EQ(Log, Expected);
 }
 
@@ -322,9 +345,10 @@ TEST(TreeScanner, ProcessesMessagesOnceAtTheStartOfEveryFolder) {
     Record(Scanner, Log, Dir);
     Scanner.ProcessMessages = [&Log] { Log.push_back("messages"); };
     Scanner.Scan();
-    const TLog Expected = {"messages", "found S/", "file S/f.dat", "messages", "found S/a/", "file S/a/g.dat",
-                           "messages", "found S/a/b/", "done", "done", "messages", "found S/c/", "done", "done",
-                           "search done"};
+    const TLog Expected = {"messages",   "found S/",       "file S/f.dat", "messages",
+                           "found S/a/", "file S/a/g.dat", "messages",     "found S/a/b/",
+                           "done",       "done",           "messages",     "found S/c/",
+                           "done",       "done",           "search done"};
     EXPECT_EQ(Log, Expected);
 }
 
@@ -344,9 +368,12 @@ TEST(TreeScanner, IgnoresMaskWritesDuringASearch) {
         Sender.SetFileMaskCommaText("*.txt,*.log");
     };
     bool InProgressAtEnd = true;
-    Scanner.OnSearchDone = [&InProgressAtEnd](TTreeScanner& Sender) { InProgressAtEnd = Sender.SearchInProgress(); };
+    Scanner.OnSearchDone = [&InProgressAtEnd](TTreeScanner& Sender) {
+        InProgressAtEnd = Sender.SearchInProgress();
+    };
     Scanner.Scan();
-    const TLog Expected = {"found S/", "file S/a.dat", "found S/sub/", "file S/sub/b.dat", "done", "done"};
+    const TLog Expected = {"found S/",         "file S/a.dat", "found S/sub/",
+                           "file S/sub/b.dat", "done",         "done"};
     EXPECT_EQ(Log, Expected);
     EXPECT_TRUE(InProgressSeen);
     EXPECT_FALSE(InProgressAtEnd);
@@ -362,10 +389,13 @@ TEST(TreeScanner, LeavesAtOnceWhenAHandlerThrows) {
     } Cases[] = {
         {"found", {"messages", "found S/"}},
         {"file", {"messages", "found S/", "file S/a.dat"}},
-        {"done", {"messages", "found S/", "file S/a.dat", "file S/b.dat", "messages", "found S/sub/", "done"}},
+        {"done",
+         {"messages", "found S/", "file S/a.dat", "file S/b.dat", "messages", "found S/sub/",
+          "done"}},
         {"messages", {"messages"}},
-        {"search done", {"messages", "found S/", "file S/a.dat", "file S/b.dat", "messages", "found S/sub/", "done",
-                         "done", "search done"}},
+        {"search done",
+         {"messages", "found S/", "file S/a.dat", "file S/b.dat", "messages", "found S/sub/",
+          "done", "done", "search done"}},
     };
     for (const auto& Case : Cases) {
         test::TTempDir Dir;
@@ -376,7 +406,8 @@ TEST(TreeScanner, LeavesAtOnceWhenAHandlerThrows) {
         TLog Log;
         Record(Scanner, Log, Dir);
         const std::string Failing = Case.Event;
-        const auto ThrowAfter = [&Failing, &Log](const std::string& Event, TTreeScanner::TNotifyEvent Inner) {
+        const auto ThrowAfter = [&Failing, &Log](const std::string& Event,
+                                                 TTreeScanner::TNotifyEvent Inner) {
             return [&Failing, &Log, Event, Inner](TTreeScanner& Sender) {
                 Inner(Sender);
                 if (Event == Failing)
@@ -416,8 +447,8 @@ TEST(TreeScanner, ReportsAFolderThatCannotBeListedAndGoesOn) {
             std::filesystem::remove_all(ToFsPath(Sender.FileFound()));
     };
     Scanner.Scan();
-    const TLog Expected = {"found S/", "found S/a/", "done", "found S/b/", "file S/b/g.dat", "done", "done",
-                           "search done"};
+    const TLog Expected = {"found S/",       "found S/a/", "done", "found S/b/",
+                           "file S/b/g.dat", "done",       "done", "search done"};
     EXPECT_EQ(Log, Expected);
 }
 
