@@ -1,0 +1,456 @@
+#include "components/TreeScan.h"
+#include "TestSupport.h"
+#include "components/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vantreo {
+namespace {
+
+using TLog = std::vector<std::string>;
+
+struct TLink {
+    std::string Path;
+    std::string Target; // as the link stores it, relative to the link's folder
+};
+
+// Builds the tree below Dir: entries ending in '/' are folders, others files
+// whose contents are their own names.
+void BuildTree(const test::TTempDir& Dir, const std::vector<std::string>& Tree,
+               const std::vector<TLink>& Links = {}) {
+    for (const std::string& Entry : Tree) {
+        if (Entry.back() == PathDelim)
+            Dir.MakeDir(Entry);
+        else
+            Dir.Write(Entry, Entry);
+    }
+    for (const TLink& Link : Links)
+        std::filesystem::create_symlink(ToFsPath(Link.Target), ToFsPath(Dir.Path() + Link.Path));
+}
+
+// Logs every event with the path it reports, relative to Dir, so that the
+// start folder Dir + "S" shows as "S/".
+void Record(TTreeScanner& Scanner, TLog& Log, const test::TTempDir& Dir) {
+    const auto Relative = [&Dir](const std::string& Path) {
+        return Path.rfind(Dir.Path(), 0) == 0 ? Path.substr(Dir.Path().size()) : Path;
+    };
+    Scanner.OnDirectoryFound = [&Log, Relative](TTreeScanner& Sender) {
+        Log.push_back("found " + Relative(Sender.FileFound()));
+    };
+    Scanner.OnFileFound = [&Log, Relative](TTreeScanner& Sender) {
+        Log.push_back("file " + Relative(Sender.FileFound()));
+    };
+    Scanner.OnDirectoryDone = [&Log](TTreeScanner&) { Log.push_back("done"); };
+    Scanner.OnSearchDone = [&Log](TTreeScanner&) { Log.push_back("search done"); };
+}
+
+TEST(TreeScanner, StartsWithTheDefaultsTheWindowLayoutReliesOn) {
+    const TTreeScanner Scanner;
+    EXPECT_TRUE(Scanner.Recursive());
+    EXPECT_FALSE(Scanner.FindHiddenFiles());
+    EXPECT_FALSE(Scanner.FindHiddenFolders());
+    EXPECT_FALSE(Scanner.SearchInProgress());
+    EXPECT_EQ(Scanner.FileMask(), "");
+    EXPECT_EQ(Scanner.FileMaskCommaText(), "");
+    EXPECT_EQ(Scanner.InitialDirectory(), "");
+    EXPECT_EQ(Scanner.FileFound(), "");
+    EXPECT_EQ(Scanner.FileSize(), 0);
+}
+
+TEST(MatchesMask, MatchesWildcardsIgnoringLetterCase) {
+    const struct {
+        const char* Name;
+        const char* Mask;
+        bool Expected;
+    } Cases[] = {
+        {"20261212pass.dat", "*pass.dat", true},
+        {"20261212PASS.DAT", "*pass.dat", true},
+        {"pass.dat", "*pass.dat", true},
+        {"telem.dat", "*pass.dat", false},
+        {"xpass.dat.bak", "*pass.dat", false},
+        {"xpass.dat", "?pass.dat", true},
+        {"pass.dat", "?pass.dat", false},
+        {"ab", "a?", true},
+        {"a", "a?", false},
+        {"a\xC3\xA9.dat", "a?.dat", true}, // '?' is one character, not one byte
+        {"aXbXc", "a*b*c", true},
+        {"abcbd", "a*b?", true}, // the star has to give back
+        {"abcbde", "a*b?", false},
+        {"aaa", "a*a*a*a", false},
+        {"anything", "*", true},
+        {"README", "*.*", true}, // "*.*" matches every name
+        {"a.b.c", "*.*", true},
+        {"pass", "pass.*", true},
+        {"passes", "pass.*", false},
+        {"a.b", "a", false},
+        {"a", "", false},
+        {"a*b", "a*b", true},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(MatchesMask(Case.Name, Case.Mask), Case.Expected)
+            << Case.Name << " / " << Case.Mask;
+}
+
+TEST(TreeScanner, KeepsMasksSortedIgnoringCaseAndWithoutDuplicates) {
+    const struct {
+        const char* CommaText;
+        const char* FileMask;
+        const char* ReadBack;
+    } Cases[] = {
+        {"*.TXT,*.txt", "*.TXT", "*.TXT"},
+        {"zulu,Alpha", "Alpha", "Alpha,zulu"},
+        {"b,A,c,a,B", "A", "A,b,c"},
+        {"*pass.dat", "*pass.dat", "*pass.dat"},
+        {" *.dat , *pass.dat ", "*.dat", "*.dat,*pass.dat"},
+        {"a,,b,", "a", "a,b"},
+        {"", "", ""},
+        {"\"a,b\",c", "a,b", "\"a,b\",c"},
+        {"\"two words\"", "two words", "\"two words\""},
+        {"\"say \"\"hi\"\"\"", "say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"\"open, x", "open, x", "\"open, x\""}, // an unclosed quote runs to the end
+        {"\"q\"tail,z", "q", "q,z"},             // text after the closing quote is dropped
+        {"\"\",x", "x", "x"},                    // an empty mask would match nothing
+    };
+    for (const auto& Case : Cases) {
+        TTreeScanner Scanner;
+        Scanner.SetFileMaskCommaText(Case.CommaText);
+        EXPECT_EQ(Scanner.FileMask(), Case.FileMask) << Case.CommaText;
+        EXPECT_EQ(Scanner.FileMaskCommaText(), Case.ReadBack) << Case.CommaText;
+        TTreeScanner Again;
+        Again.SetFileMaskCommaText(Scanner.FileMaskCommaText());
+        EXPECT_EQ(Again.FileMaskCommaText(), Case.ReadBack) << "round trip of " << Case.CommaText;
+    }
+}
+
+TEST(TreeScanner, WritingFileMaskReplacesEveryMask) {
+    const struct {
+        const char* Before;
+        const char* Mask;
+        const char* ReadBack;
+    } Cases[] = {
+        {"alpha,gamma", "beta", "beta"},
+        {"alpha,gamma", "", ""},
+        {"", "a,b", "\"a,b\""}, // one mask, not a list
+    };
+    for (const auto& Case : Cases) {
+        TTreeScanner Scanner;
+        Scanner.SetFileMaskCommaText(Case.Before);
+        Scanner.SetFileMask(Case.Mask);
+        EXPECT_EQ(Scanner.FileMaskCommaText(), Case.ReadBack) << Case.Mask;
+    }
+}
+
+// One walk: the tree below the temporary folder, the settings that differ
+// from the usual ones, and the events expected.
+struct TWalkCase {
+    const char* Title = "";
+    std::vector<std::string> Tree{};
+    std::vector<TLink> Links{};
+    const char* Masks = "*.dat";
+    bool Recursive = true;
+    bool FindHiddenFiles = false;
+    bool FindHiddenFolders = false;
+    TLog Expected{};
+};
+
+TEST(TreeScanner, WalksFilesFirstThenSubFoldersInNameOrder) {
+    const std::vector<std::string> Example = {"S/b.dat", "S/A.dat", "S/Y/y.dat", "S/x/",
+                                              "S/note.txt"};
+    const TWalkCase Cases[] = {
+        {.Title = "walk order",
+         .Tree = Example,
+         .Expected = {"found S/", "file S/A.dat", "file S/b.dat", "found S/x/", "done",
+                      "found S/Y/", "file S/Y/y.dat", "done", "done", "search done"}},
+        {.Title = "not recursive",
+         .Tree = Example,
+         .Recursive = false,
+         .Expected = {"found S/", "file S/A.dat", "file S/b.dat", "done", "search done"}},
+        {.Title = "no mask lists no file",
+         .Tree = Example,
+         .Masks = "",
+         .Expected = {"found S/", "found S/x/", "done", "found S/Y/", "done", "done",
+                      "search done"}},
+        {.Title = "a file matching two masks is listed once",
+         .Tree = {"S/xpass.dat", "S/xtelem.dat", "S/z.txt"},
+         .Masks = "*.dat,*pass.dat",
+         .Expected = {"found S/", "file S/xpass.dat", "file S/xtelem.dat", "done", "search done"}},
+        {.Title = "hidden files skipped",
+         .Tree = {"S/.h.dat", "S/v.dat"},
+         .Expected = {"found S/", "file S/v.dat", "done", "search done"}},
+        {.Title = "hidden files found",
+         .Tree = {"S/.h.dat", "S/v.dat"},
+         .FindHiddenFiles = true,
+         .Expected = {"found S/", "file S/.h.dat", "file S/v.dat", "done", "search done"}},
+        {.Title = "hidden folders skipped",
+         .Tree = {"S/.cache/c.dat", "S/d/"},
+         .Expected = {"found S/", "found S/d/", "done", "done", "search done"}},
+        {.Title = "hidden folders entered, their hidden files still skipped",
+         .Tree = {"S/.cache/c.dat", "S/.cache/.h.dat", "S/d/"},
+         .FindHiddenFolders = true,
+         .Expected = {"found S/", "found S/.cache/", "file S/.cache/c.dat", "done", "found S/d/",
+                      "done", "done", "search done"}},
+        {.Title = "names equal but for case are all kept",
+         .Tree = {"S/a.dat", "S/A.dat", "S/B.dat", "S/data/1.dat", "S/Data/2.dat"},
+         .Expected = {"found S/", "file S/A.dat", "file S/a.dat", "file S/B.dat", "found S/Data/",
+                      "file S/Data/2.dat", "done", "found S/data/", "file S/data/1.dat", "done",
+                      "done", "search done"}},
+        {.Title = "missing start folder", .Expected = {"found S/", "done", "search done"}},
+        {.Title = "links to an ancestor and to itself are not entered again",
+         .Tree = {"S/x/f.dat"},
+         .Links = {{"S/x/up", ".."}, {"S/x/self", "."}},
+         .Expected = {"found S/", "found S/x/", "file S/x/f.dat", "done", "done", "search done"}},
+        {.Title = "a folder linked before it comes keeps the link's path",
+         .Tree = {"S/zeta/z.dat"},
+         .Links = {{"S/alias", "zeta"}},
+         .Expected = {"found S/", "found S/alias/", "file S/alias/z.dat", "done", "done",
+                      "search done"}},
+        {.Title = "a folder linked after it comes keeps its own path",
+         .Tree = {"S/a/a.dat"},
+         .Links = {{"S/b", "a"}},
+         .Expected = {"found S/", "found S/a/", "file S/a/a.dat", "done", "done", "search done"}},
+        {.Title = "a link deeper down to a folder already walked",
+         .Tree = {"S/a/a.dat", "S/b/c/"},
+         .Links = {{"S/b/c/to-a", "../../a"}},
+         .Expected = {"found S/", "found S/a/", "file S/a/a.dat", "done", "found S/b/",
+                      "found S/b/c/", "done", "done", "done", "search done"}},
+        {.Title = "file links count, dangling ones do not",
+         .Tree = {"S/real.dat"},
+         .Links = {{"S/link.dat", "real.dat"}, {"S/gone.dat", "nowhere"}},
+         .Expected = {"found S/", "file S/link.dat", "file S/real.dat", "done", "search done"}},
+    };
+    for (const TWalkCase& Case : Cases) {
+        test::TTempDir Dir;
+        BuildTree(Dir, Case.Tree, Case.Links);
+        TTreeScanner Scanner;
+        Scanner.SetInitialDirectory(Dir.Path() + "S");
+        Scanner.SetFileMaskCommaText(Case.Masks);
+        Scanner.SetRecursive(Case.Recursive);
+        Scanner.SetFindHiddenFiles(Case.FindHiddenFiles);
+        Scanner.SetFindHiddenFolders(Case.FindHiddenFolders);
+        TLog Log;
+        Record(Scanner, Log, Dir);
+        Scanner.Scan();
+        EXPECT_EQ(Log, Case.Expected) << Case.Title;
+        EXPECT_FALSE(Scanner.SearchInProgress()) << Case.Title;
+    }
+}
+
+// Points the process at a folder for one test and back afterwards.
+class TCurrentFolder {
+public:
+    explicit TCurrentFolder(const std::string& Folder) : FSaved(std::filesystem::current_path()) {
+        std::filesystem::current_path(ToFsPath(Folder));
+    }
+    ~TCurrentFolder() { std::filesystem::current_path(FSaved); }
+    TCurrentFolder(const TCurrentFolder&) = delete;
+    TCurrentFolder& operator=(const TCurrentFolder&) = delete;
+
+private:
+    std::filesystem::path FSaved;
+};
+
+TEST(TreeScanner, StoresTheStartFolderWithOneTrailingSeparator) {
+    test::TTempDir Dir;
+    BuildTree(Dir, {"S/f.dat"});
+    const TCurrentFolder Current(Dir.Path());
+    const std::string Here = FromFsPath(std::filesystem::current_path()) + PathDelim;
+    const std::pair<std::string, std::string> Cases[] = {
+        {"", Here}, {"S", "S/"}, {"S/", "S/"}, {"S//", "S/"}, {Dir.Path() + "S", Dir.Path() + "S/"},
+        {"/", "/"},
+    };
+    for (const auto& [Given, Stored] : Cases) {
+        TTreeScanner Scanner;
+        Scanner.SetRecursive(false);
+        Scanner.SetInitialDirectory(Given);
+        TLog Found;
+        Scanner.OnDirectoryFound = [&Found](TTreeScanner& Sender) {
+            Found.push_back(Sender.FileFound());
+        };
+        Scanner.Scan();
+        EXPECT_EQ(Scanner.InitialDirectory(), Stored) << "'" << Given << "'";
+        EXPECT_EQ(Found, TLog{Stored}) << "'" << Given << "'";
+    }
+}
+
+TEST(TreeScanner, ReportsFullFileSizesAndKeepsTheLastReport) {
+    test::TTempDir Dir;
+    BuildTree(Dir, {"S/a.dat", "S/sub/"});
+    // Sparse, so it costs no disk: the size needs more than 32 bits.
+    constexpr std::uintmax_t Big = (std::uintmax_t{5} << 30) + 7;
+    std::filesystem::resize_file(ToFsPath(Dir.Write("S/big.dat", "")), Big);
+    TTreeScanner Scanner;
+    Scanner.SetInitialDirectory(Dir.Path() + "S");
+    Scanner.SetFileMask("*.dat");
+    std::vector<std::pair<std::string, std::int64_t>> Seen;
+    const auto Note = [&Seen, &Dir](const char* Event) {
+        return [&Seen, &Dir, Event](TTreeScanner& Sender) {
+            Seen.emplace_back(Event + Sender.FileFound().substr(Dir.Path().size()),
+                              Sender.FileSize());
+        };
+    };
+    Scanner.OnDirectoryFound = Note("found ");
+    Scanner.OnFileFound = Note("file ");
+    Scanner.OnDirectoryDone = Note("done ");
+    Scanner.OnSearchDone = Note("search done ");
+    Scanner.Scan();
+    const std::vector<std::pair<std::string, std::int64_t>> Expected = {
+        {"found S/", 0},
+        {"file S/a.dat", 7}, // the contents are the name
+        {"file S/big.dat", static_cast<std::int64_t>(Big)},
+        {"found S/sub/", 0},
+        {"done S/sub/", 0}, // done sets no path: the last one reported stays
+        {"done S/sub/", 0},
+        {"search done S/sub/", 0},
+    };
+    EXPECT_EQ(Seen, Expected);
+    EXPECT_EQ(Scanner.FileFound(), Dir.Path() + "S/sub/");
+}
+
+TEST(TreeScanner, ReadsRecursiveAnewForEverySubFolder) {
+    test::TTempDir Dir;
+    BuildTree(Dir, {"S/a/a1/deep.dat", "S/a/f.dat", "S/b/", "S/c/g.dat"});
+    TTreeScanner Scanner;
+    Scanner.SetInitialDirectory(Dir.Path() + "S");
+    Scanner.SetFileMask("*.dat");
+    TLog Log;
+    Record(Scanner, Log, Dir);
+    Scanner.ProcessMessages = [&Log] { Log.push_back("messages"); };
+    Scanner.OnDirectoryFound = [&Log, &Dir](TTreeScanner& Sender) {
+        const std::string Path = Sender.FileFound().substr(Dir.Path().size());
+        Log.push_back("found " + Path);
+        if (Path == "S/a/")
+            Sender.SetRecursive(false);
+    };
+    Scanner.Scan();
+    // a was entered but lists no sub-folder; b and c are only reported, and
+    // nothing is processed for them because they are not entered.
+    const TLog Expected = {"messages", "found S/",   "messages",   "found S/a/", "file S/a/f.dat",
+                           "done",     "found S/b/", "found S/c/", "done",       "search done"};
+    EXPECT_EQ(Log, Expected);
+}
+
+TEST(TreeScanner, ProcessesMessagesOnceAtTheStartOfEveryFolder) {
+    test::TTempDir Dir;
+    BuildTree(Dir, {"S/f.dat", "S/a/g.dat", "S/a/b/", "S/c/"});
+    TTreeScanner Scanner;
+    Scanner.SetInitialDirectory(Dir.Path() + "S");
+    Scanner.SetFileMask("*.dat");
+    TLog Log;
+    Record(Scanner, Log, Dir);
+    Scanner.ProcessMessages = [&Log] { Log.push_back("messages"); };
+    Scanner.Scan();
+    const TLog Expected = {"messages",   "found S/",       "file S/f.dat", "messages",
+                           "found S/a/", "file S/a/g.dat", "messages",     "found S/a/b/",
+                           "done",       "done",           "messages",     "found S/c/",
+                           "done",       "done",           "search done"};
+    EXPECT_EQ(Log, Expected);
+}
+
+TEST(TreeScanner, IgnoresMaskWritesDuringASearch) {
+    test::TTempDir Dir;
+    BuildTree(Dir, {"S/a.dat", "S/a.txt", "S/sub/b.dat", "S/sub/b.txt"});
+    TTreeScanner Scanner;
+    Scanner.SetInitialDirectory(Dir.Path() + "S");
+    Scanner.SetFileMask("*.dat");
+    TLog Log;
+    Record(Scanner, Log, Dir);
+    bool InProgressSeen = false;
+    Scanner.OnDirectoryFound = [&](TTreeScanner& Sender) {
+        Log.push_back("found " + Sender.FileFound().substr(Dir.Path().size()));
+        InProgressSeen = Sender.SearchInProgress();
+        Sender.SetFileMask("*.txt");
+        Sender.SetFileMaskCommaText("*.txt,*.log");
+    };
+    bool InProgressAtEnd = true;
+    Scanner.OnSearchDone = [&InProgressAtEnd](TTreeScanner& Sender) {
+        InProgressAtEnd = Sender.SearchInProgress();
+    };
+    Scanner.Scan();
+    const TLog Expected = {"found S/",         "file S/a.dat", "found S/sub/",
+                           "file S/sub/b.dat", "done",         "done"};
+    EXPECT_EQ(Log, Expected);
+    EXPECT_TRUE(InProgressSeen);
+    EXPECT_FALSE(InProgressAtEnd);
+    EXPECT_EQ(Scanner.FileMaskCommaText(), "*.dat");
+    Scanner.SetFileMask("*.txt");
+    EXPECT_EQ(Scanner.FileMaskCommaText(), "*.txt");
+}
+
+TEST(TreeScanner, LeavesAtOnceWhenAHandlerThrows) {
+    const struct {
+        const char* Event;
+        TLog Expected;
+    } Cases[] = {
+        {"found", {"messages", "found S/"}},
+        {"file", {"messages", "found S/", "file S/a.dat"}},
+        {"done",
+         {"messages", "found S/", "file S/a.dat", "file S/b.dat", "messages", "found S/sub/",
+          "done"}},
+        {"messages", {"messages"}},
+        {"search done",
+         {"messages", "found S/", "file S/a.dat", "file S/b.dat", "messages", "found S/sub/",
+          "done", "done", "search done"}},
+    };
+    for (const auto& Case : Cases) {
+        test::TTempDir Dir;
+        BuildTree(Dir, {"S/a.dat", "S/b.dat", "S/sub/"});
+        TTreeScanner Scanner;
+        Scanner.SetInitialDirectory(Dir.Path() + "S");
+        Scanner.SetFileMask("*.dat");
+        TLog Log;
+        Record(Scanner, Log, Dir);
+        const std::string Failing = Case.Event;
+        const auto ThrowAfter = [&Failing, &Log](const std::string& Event,
+                                                 TTreeScanner::TNotifyEvent Inner) {
+            return [&Failing, &Log, Event, Inner](TTreeScanner& Sender) {
+                Inner(Sender);
+                if (Event == Failing)
+                    throw std::runtime_error("handler failed");
+            };
+        };
+        Scanner.OnDirectoryFound = ThrowAfter("found", Scanner.OnDirectoryFound);
+        Scanner.OnFileFound = ThrowAfter("file", Scanner.OnFileFound);
+        Scanner.OnDirectoryDone = ThrowAfter("done", Scanner.OnDirectoryDone);
+        Scanner.OnSearchDone = ThrowAfter("search done", Scanner.OnSearchDone);
+        Scanner.ProcessMessages = [&Log, &Failing] {
+            Log.push_back("messages");
+            if (Failing == "messages")
+                throw std::runtime_error("handler failed");
+        };
+        EXPECT_THROW(Scanner.Scan(), std::runtime_error) << Case.Event;
+        EXPECT_EQ(Log, Case.Expected) << Case.Event;
+        EXPECT_FALSE(Scanner.SearchInProgress()) << Case.Event;
+        Scanner.SetFileMask("*.txt");
+        EXPECT_EQ(Scanner.FileMask(), "*.txt") << "masks are writable again after " << Case.Event;
+    }
+}
+
+TEST(TreeScanner, ReportsAFolderThatCannotBeListedAndGoesOn) {
+    test::TTempDir Dir;
+    BuildTree(Dir, {"S/a/f.dat", "S/b/g.dat"});
+    TTreeScanner Scanner;
+    Scanner.SetInitialDirectory(Dir.Path() + "S");
+    Scanner.SetFileMask("*.dat");
+    TLog Log;
+    Record(Scanner, Log, Dir);
+    const TTreeScanner::TNotifyEvent Found = Scanner.OnDirectoryFound;
+    // The folder vanishes between being reported and being listed.
+    Scanner.OnDirectoryFound = [&Found, &Dir](TTreeScanner& Sender) {
+        Found(Sender);
+        if (Sender.FileFound() == Dir.Path() + "S/a/")
+            std::filesystem::remove_all(ToFsPath(Sender.FileFound()));
+    };
+    Scanner.Scan();
+    const TLog Expected = {"found S/",       "found S/a/", "done", "found S/b/",
+                           "file S/b/g.dat", "done",       "done", "search done"};
+    EXPECT_EQ(Log, Expected);
+}
+
+} // namespace
+} // namespace vantreo
