@@ -2,8 +2,18 @@
 #include "app/CommandLine.h"
 #include "app/Window.h"
 #include "components/Paths.h"
+#include "components/VersInfo.h"
 
 #include <iostream>
+
+namespace {
+// The file version of this program, as its embedded version block states it.
+std::string ProgramVersionText() {
+    vantreo::TVersionInfoResource VI;
+    VI.Loaded();
+    return VI.FileVersion().DisplayText();
+}
+} // namespace
 
 int main(int argc, char** argv) {
     using vantreo::TRunMode;
@@ -19,7 +29,7 @@ int main(int argc, char** argv) {
         std::cout << vantreo::UsageText(Program);
         return 0;
     case TRunMode::rmVersion:
-        std::cout << vantreo::ProgramVersionText() << "\n";
+        std::cout << ProgramVersionText() << "\n";
         return 0;
     case TRunMode::rmBatch:
         return vantreo::RunBatch(*Parsed.Line, std::cout, std::cerr);
