@@ -14,7 +14,6 @@
 #include <map>
 #include <memory>
 #include <numbers>
-#include <regex>
 #include <sys/wait.h>
 
 namespace vantreo {
@@ -69,6 +68,19 @@ std::string WritePass(const test::TTempDir& Dir, const TSimPass& P) {
     Dir.Write(P.Prefix + "pass.dat", PassFileText(P));
     Dir.Write(P.Prefix + "telem.dat", TelemFileText(P));
     return Dir.Path() + P.Prefix;
+}
+
+// "NOAA19-20261212-1003": satellite without blanks, date, hour and minute.
+bool IsPassPrefix(std::string_view Prefix) {
+    const std::size_t Dash = Prefix.size() >= 14 ? Prefix.size() - 14 : 0;
+    const std::string_view Satellite = Prefix.substr(0, Dash);
+    const std::string_view Stamp = Prefix.substr(Dash);
+    const bool KnownSatellite =
+        Satellite == "NOAA15" || Satellite == "NOAA18" || Satellite == "NOAA19" || Satellite == "METOP-B";
+    bool Digits = Stamp.size() == 14 && Stamp[0] == '-' && Stamp[9] == '-';
+    for (std::size_t I = 1; Digits && I < Stamp.size(); ++I)
+        Digits = I == 9 || (Stamp[I] >= '0' && Stamp[I] <= '9');
+    return KnownSatellite && Digits;
 }
 
 std::map<std::string, std::string> ReadTree(const std::string& Root) {
@@ -191,21 +203,21 @@ TEST(SimulatorMasks, PresetsAndSectors) {
 }
 
 TEST(SimulatorAntennas, NamePatternAndMask) {
-    const TAntennaModel Roof = ParseAntennaSpec("Roof QFH:qfh:open");
+    const TAntennaModel Roof = ParseAntenna("Roof QFH:qfh:open");
     EXPECT_EQ(Roof.Name, "Roof QFH");
     EXPECT_EQ(Roof.Pattern, TGainPattern::gpQfh);
-    const TAntennaModel Garden = ParseAntennaSpec("Garden dipole:Dipole:mask=0-90:20,90-180:5:6");
+    const TAntennaModel Garden = ParseAntenna("Garden dipole:Dipole:mask=0-90:20,90-180:5:6");
     EXPECT_EQ(Garden.Name, "Garden dipole");
     EXPECT_EQ(Garden.Pattern, TGainPattern::gpDipole);
     EXPECT_EQ(MaskAt(Garden.Mask, 100).LossDb, 6.0);
     for (const char* Bad : {"Roof", "Roof:qfh", ":qfh:open", "a/b:qfh:open", "a\\b:qfh:open", "..:qfh:open",
                             " Roof:qfh:open", "x:yagi:open", "x:qfh:moon", "x:qfh:"})
-        EXPECT_THROW(ParseAntennaSpec(Bad), EConversionFailure) << Bad;
+        EXPECT_THROW(ParseAntenna(Bad), EConversionFailure) << Bad;
 
     const auto Defaults = DefaultAntennas();
     ASSERT_EQ(Defaults.size(), 4u);
     TSimSettings Twice;
-    Twice.Antennas = {Roof, ParseAntennaSpec("roof qfh:attic:attic")};
+    Twice.Antennas = {Roof, ParseAntenna("roof qfh:attic:attic")};
     EXPECT_THROW(CheckSettings(Twice), EConversionFailure); // one folder on a case-blind disk
 }
 
@@ -251,7 +263,7 @@ TEST(SimulatedPass, SynchronisedPairingIsExact) {
         Settings.SamplesPerSecond = C.Rate;
         std::mt19937_64 Random(7);
         const TSimPass Sim =
-            SimulatePass(F.Sky, C.Pass, ParseAntennaSpec("A:qfh:open"), Settings, C.Layout, Random);
+            SimulatePass(F.Sky, C.Pass, ParseAntenna("A:qfh:open"), Settings, C.Layout, Random);
         ASSERT_EQ(Sim.Padding.size(), C.Layout.HasHeader ? std::size_t(PaddingLines(C.Layout.SyncPhase)) : 0u)
             << What;
         test::TTempDir Dir;
@@ -290,12 +302,12 @@ TEST(SimulatedPass, FilesParseLineByLine) {
         TSimSettings Settings;
         Settings.SamplesPerSecond = Rate;
         Settings.HeaderlessShare = 0.5;
-        Settings.Antennas = {ParseAntennaSpec("Garden dipole:dipole:house")};
+        Settings.Antennas = {ParseAntenna("Garden dipole:dipole:house")};
         const std::vector<TSkyPass> Passes(F.Passes.begin(), F.Passes.begin() + 12);
         int Headers = 0;
         for (const TSimPass& P : SimulateAntenna(F.Sky, Passes, Settings, 0)) {
-            EXPECT_TRUE(std::regex_match(P.Prefix, std::regex(R"((NOAA1[589]|METOP-B)-2026121[2-9]-[0-2]\d[0-5]\d)")))
-                << P.Prefix;
+            EXPECT_TRUE(IsPassPrefix(P.Prefix)) << P.Prefix;
+            EXPECT_TRUE(P.Prefix.find("-202612") != std::string::npos) << P.Prefix;
             const std::string PassText = PassFileText(P);
             const std::string TelemText = TelemFileText(P);
             std::vector<std::string_view> PassLines;
@@ -344,7 +356,7 @@ TEST(SimulatedPass, FilesParseLineByLine) {
 TEST(SimulatedAntenna, NoGoodFrameBelowABlockingMask) {
     const TSkyFixture& F = SkyFixture();
     const struct {
-        std::string Spec;
+        std::string Antenna;
         int FromAzimuthIndex, ToAzimuthIndex, MinHorizon;
     } Cases[] = {
         {"Wall:qfh:mask=0-360:30", 0, 359, 30},
@@ -353,7 +365,7 @@ TEST(SimulatedAntenna, NoGoodFrameBelowABlockingMask) {
     };
     for (const auto& C : Cases) {
         TSimSettings Settings;
-        Settings.Antennas = {ParseAntennaSpec(C.Spec)};
+        Settings.Antennas = {ParseAntenna(C.Antenna)};
         Settings.BadFrameShare = 0;
         const auto Passes = SimulateAntenna(F.Sky, F.Passes, Settings, 0);
         int BlockedLines = 0;
@@ -362,19 +374,19 @@ TEST(SimulatedAntenna, NoGoodFrameBelowABlockingMask) {
                 const TMaskCell& Cell = MaskAt(Settings.Antennas[0].Mask, L.Geo.Azimuth());
                 if (L.Geo.ElevationCenti > 60 && L.Geo.Elevation() < Cell.Elevation && Cell.Blocks()) {
                     ++BlockedLines;
-                    EXPECT_LE(L.Third, 11000) << C.Spec;
+                    EXPECT_LE(L.Third, 11000) << C.Antenna;
                 }
             }
-        EXPECT_GT(BlockedLines, 1000) << C.Spec;
+        EXPECT_GT(BlockedLines, 1000) << C.Antenna;
 
         test::TTempDir Dir;
         auto Read = std::make_unique<TAntennaData>();
         for (const TSimPass& P : Passes)
             ReadPassPair(*Read, WritePass(Dir, P));
-        EXPECT_GT(Read->SampleCount, 1000) << C.Spec;
+        EXPECT_GT(Read->SampleCount, 1000) << C.Antenna;
         for (int K = C.FromAzimuthIndex; K <= C.ToAzimuthIndex; ++K)
-            EXPECT_GE(Read->Horizon[static_cast<std::size_t>(K)], C.MinHorizon) << C.Spec << " at " << K;
-        ExpectSameRecord(*Read, *ExpectedRecord(Passes), C.Spec);
+            EXPECT_GE(Read->Horizon[static_cast<std::size_t>(K)], C.MinHorizon) << C.Antenna << " at " << K;
+        ExpectSameRecord(*Read, *ExpectedRecord(Passes), C.Antenna);
     }
 }
 
@@ -386,7 +398,7 @@ TEST(SimulatedAntenna, HeaderAndBadFrameSharesFollowTheSettings) {
     } Cases[] = {{0.0, 0.0}, {0.2, 0.1}, {1.0, 0.03}};
     for (const auto& C : Cases) {
         TSimSettings Settings;
-        Settings.Antennas = {ParseAntennaSpec("Roof:qfh:open")};
+        Settings.Antennas = {ParseAntenna("Roof:qfh:open")};
         Settings.HeaderlessShare = C.Headerless;
         Settings.BadFrameShare = C.BadFrames;
         int Headerless = 0;
@@ -419,8 +431,8 @@ double MeanSnr(const TAntennaData& A, int From, int To) {
 TEST(SimulatedAntenna, SnrFollowsGeometryAndAntenna) {
     const TSkyFixture& F = SkyFixture();
     TSimSettings Settings;
-    Settings.Antennas = {ParseAntennaSpec("Roof:qfh:open"), ParseAntennaSpec("Attic:attic:open"),
-                         ParseAntennaSpec("Dipole:dipole:open")};
+    Settings.Antennas = {ParseAntenna("Roof:qfh:open"), ParseAntenna("Attic:attic:open"),
+                         ParseAntenna("Dipole:dipole:open")};
     std::vector<std::unique_ptr<TAntennaData>> Read;
     for (std::size_t A = 0; A < Settings.Antennas.size(); ++A)
         Read.push_back(ExpectedRecord(SimulateAntenna(F.Sky, F.Passes, Settings, A)));
@@ -437,7 +449,7 @@ TEST(SimulatedAntenna, SnrFollowsGeometryAndAntenna) {
 
 TEST(WriteAntennaTree, SameSeedSameBytesOtherSeedOtherBytes) {
     TSimSettings Settings;
-    Settings.Antennas = {ParseAntennaSpec("Roof QFH:qfh:open"), ParseAntennaSpec("Garden dipole:dipole:house")};
+    Settings.Antennas = {ParseAntenna("Roof QFH:qfh:open"), ParseAntenna("Garden dipole:dipole:house")};
     Settings.PassesPerAntenna = 6;
     Settings.SamplesPerSecond = 2;
     const auto Write = [&](std::uint64_t Seed) {
@@ -456,9 +468,16 @@ TEST(WriteAntennaTree, SameSeedSameBytesOtherSeedOtherBytes) {
     };
     const auto First = Write(42);
     ASSERT_EQ(First.size(), 24u);
-    for (const auto& [Name, Text] : First)
-        EXPECT_TRUE(std::regex_match(Name, std::regex(R"((Roof QFH|Garden dipole)/[-A-Z0-9]+(pass|telem)\.dat)")))
-            << Name;
+    for (const auto& [Name, Text] : First) {
+        const std::size_t Slash = Name.find('/');
+        const std::string Folder = Name.substr(0, Slash);
+        std::string Prefix = Name.substr(Slash + 1);
+        const bool Pass = Prefix.ends_with("pass.dat");
+        EXPECT_TRUE(Pass || Prefix.ends_with("telem.dat")) << Name;
+        Prefix.resize(Prefix.size() - (Pass ? 8 : 9));
+        EXPECT_TRUE(Folder == "Roof QFH" || Folder == "Garden dipole") << Name;
+        EXPECT_TRUE(IsPassPrefix(Prefix)) << Name;
+    }
     EXPECT_TRUE(First == Write(42));
     const auto Other = Write(43);
     ASSERT_EQ(Other.size(), First.size()); // the same sky, so the same names

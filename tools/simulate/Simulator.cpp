@@ -450,7 +450,7 @@ std::array<double, AzimuthCells> BlockedElevations(const TSkyMask& Mask) {
     return Result;
 }
 
-TAntennaModel ParseAntennaSpec(std::string_view Text) {
+TAntennaModel ParseAntenna(std::string_view Text) {
     const std::size_t First = Text.find(':');
     const std::size_t Second = First == std::string_view::npos ? First : Text.find(':', First + 1);
     if (Second == std::string_view::npos)
@@ -465,8 +465,8 @@ TAntennaModel ParseAntennaSpec(std::string_view Text) {
 }
 
 std::vector<TAntennaModel> DefaultAntennas() {
-    return {ParseAntennaSpec("Roof QFH:qfh:open"), ParseAntennaSpec("Balcony turnstile:turnstile:balcony"),
-            ParseAntennaSpec("Garden dipole:dipole:house"), ParseAntennaSpec("Attic:attic:attic")};
+    return {ParseAntenna("Roof QFH:qfh:open"), ParseAntenna("Balcony turnstile:turnstile:balcony"),
+            ParseAntenna("Garden dipole:dipole:house"), ParseAntenna("Attic:attic:attic")};
 }
 
 // ---- passes ---------------------------------------------------------------
@@ -519,6 +519,8 @@ TPassLayout DrawLayout(std::mt19937_64& Random, double HeaderlessShare) {
 TSimPass SimulatePass(const TSky& Sky, const TSkyPass& Pass, const TAntennaModel& Antenna,
                       const TSimSettings& Settings, TPassLayout Layout, std::mt19937_64& Random) {
     const int Rate = Settings.SamplesPerSecond;
+    if (Rate < 1 || Rate > MaxSamplesPerSecond)
+        Fail("the samples per second must be 1 or 2");
     const auto Geo = [&](std::int64_t Tick) {
         const TLookAngle Look = Sky.Look(Pass.Satellite, double(Tick) / Rate);
         TGeoSample G;
@@ -637,6 +639,7 @@ std::mt19937_64 PassRandom(std::uint64_t Seed, std::size_t Antenna, std::size_t 
 
 std::vector<TSimPass> SimulateAntenna(const TSky& Sky, const std::vector<TSkyPass>& Passes,
                                       const TSimSettings& Settings, std::size_t Antenna) {
+    CheckSettings(Settings);
     std::vector<TSimPass> Result;
     Result.reserve(Passes.size());
     for (std::size_t P = 0; P < Passes.size(); ++P) {

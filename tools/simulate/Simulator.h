@@ -12,8 +12,9 @@
 // A model of polar-orbiting weather satellites passing over a ground station,
 // heard by antennas with their own gain pattern and sky mask, written as the
 // pass file pairs a receiver leaves behind. Every random choice comes from a
-// seed through std::mt19937_64 and our own arithmetic, so the same seed gives
-// the same bytes whatever the standard library.
+// seed through std::mt19937_64 and our own arithmetic rather than the
+// library's distributions, so the same seed gives the same bytes with every
+// standard library (given a correctly rounding sin, cos and friends).
 namespace vantreo {
 
 constexpr double OrbitInclinationDeg = 98.7;
@@ -124,7 +125,7 @@ struct TAntennaModel {
 
 // "NAME:PATTERN:MASK", the mask as ParseSkyMask takes it. The name must be
 // usable as a folder name. Raises EConversionFailure.
-TAntennaModel ParseAntennaSpec(std::string_view Text);
+TAntennaModel ParseAntenna(std::string_view Text);
 // A roof QFH, a balcony turnstile, a garden dipole behind a house and an
 // antenna in the attic.
 std::vector<TAntennaModel> DefaultAntennas();
@@ -207,7 +208,8 @@ int MinSynchronisedLines(int SyncPhase);
 // Draws the layout of a pass: a header or not, and the pattern's phase.
 TPassLayout DrawLayout(std::mt19937_64& Random, double HeaderlessShare);
 
-// The pass as one antenna heard it, every line with its truth.
+// The pass as one antenna heard it, every line with its truth. Raises
+// EConversionFailure for a sample rate other than 1 or 2.
 TSimPass SimulatePass(const TSky& Sky, const TSkyPass& Pass, const TAntennaModel& Antenna,
                       const TSimSettings& Settings, TPassLayout Layout, std::mt19937_64& Random);
 
@@ -215,7 +217,8 @@ TSimPass SimulatePass(const TSky& Sky, const TSkyPass& Pass, const TAntennaModel
 // every antenna and pass.
 std::mt19937_64 PassRandom(std::uint64_t Seed, std::size_t Antenna, std::size_t Pass);
 
-// Every pass of one antenna, with layout and lines drawn from the seed.
+// Every pass of one antenna, with layout and lines drawn from the seed, as
+// WriteAntennaTree writes them. Raises EConversionFailure for bad settings.
 std::vector<TSimPass> SimulateAntenna(const TSky& Sky, const std::vector<TSkyPass>& Passes,
                                       const TSimSettings& Settings, std::size_t Antenna);
 

@@ -104,7 +104,7 @@ bool ParseCommandLine(int Argc, char** Argv, vantreo::TSimSettings& Settings) {
                 if (!AntennaGiven)
                     Settings.Antennas.clear();
                 AntennaGiven = true;
-                Settings.Antennas.push_back(vantreo::ParseAntennaSpec(Next()));
+                Settings.Antennas.push_back(vantreo::ParseAntenna(Next()));
             } else if (Option == "-n" || Option == "--passes") {
                 Settings.PassesPerAntenna = IntegerOption(Option, Next());
             } else if (Option == "-s" || Option == "--seed") {
