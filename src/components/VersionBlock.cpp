@@ -10,6 +10,10 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// The system names these as macros for its A and W forms; ours are plain functions.
+#undef GetFileVersionInfoSize
+#undef GetFileVersionInfo
+#undef VerQueryValue
 #endif
 
 namespace vantreo {

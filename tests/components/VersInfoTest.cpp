@@ -46,6 +46,15 @@ TVersionBlockContents SampleContents() {
     return C;
 }
 
+std::string AsText(const TVersionBlock& Block) { return {Block.begin(), Block.end()}; }
+
+std::string Query(const TVersionBlock& Block, std::string_view Path) {
+    std::string Value;
+    return VerQueryValue(Block, Path, Value) ? Value : "<none>";
+}
+
+#ifndef _WIN32
+
 void Put(std::string& B, std::size_t At, std::uint64_t V, std::size_t Size, bool BigEndian) {
     for (std::size_t I = 0; I < Size; ++I)
         B[At + (BigEndian ? Size - 1 - I : I)] = static_cast<char>((V >> (8 * I)) & 0xFF);
@@ -101,16 +110,9 @@ std::string MakeElf(const std::vector<TElfSection>& Sections, bool Is64 = true, 
     return File;
 }
 
-std::string AsText(const TVersionBlock& Block) { return {Block.begin(), Block.end()}; }
-
 // An executable-like file carrying Block in the version section.
 std::string ElfWithBlock(const TVersionBlock& Block) {
     return MakeElf({{".text", "code"}, {std::string(VersionSectionName), AsText(Block)}, {".data", "xy"}});
-}
-
-std::string Query(const TVersionBlock& Block, std::string_view Path) {
-    std::string Value;
-    return VerQueryValue(Block, Path, Value) ? Value : "<none>";
 }
 
 class TLabelDouble final : public TVersionLabel {
@@ -161,6 +163,8 @@ protected:
 
     test::TTempDir FDir;
 };
+
+#endif
 
 // ---- The block format -------------------------------------------------------
 
@@ -282,6 +286,23 @@ TEST(VersionBlock, DamagedBlocksAreQueriedSafely) {
     ZeroChild[FirstChild + 1] = 0;
     EXPECT_FALSE(VerQueryValue(ZeroChild, "\\StringFileInfo\\080904E4\\Comments", Value));
 }
+
+TEST(VersionNumber, PartsAndText) {
+    TVersionNumberInformation N;
+    EXPECT_FALSE(N.Valid());
+    EXPECT_EQ(N.DisplayText(), "");
+    N.Assign(0xFFFF0001, 0x00020003, "");
+    const std::pair<int, int> Parts[] = {{-1, 0}, {0, 65535}, {1, 1}, {2, 2}, {3, 3}, {4, 0}};
+    for (const auto& [Index, Expected] : Parts)
+        EXPECT_EQ(N.NumberPart(Index), Expected) << Index;
+    EXPECT_EQ(N.DisplayText(), "65535.1.2.3");
+    N.Invalidate();
+    EXPECT_EQ(N.NumberPart(0), 0);
+    EXPECT_EQ(N.DisplayText(), "");
+}
+
+#ifndef _WIN32
+// The layer reads ELF files only where the system has no version functions.
 
 // ---- Reading the block from a file -------------------------------------------
 
@@ -480,20 +501,6 @@ TEST_F(VersInfo, FilesWithoutABlockGiveInvalidNumbersAndEmptyTexts) {
     }
 }
 
-TEST(VersionNumber, PartsAndText) {
-    TVersionNumberInformation N;
-    EXPECT_FALSE(N.Valid());
-    EXPECT_EQ(N.DisplayText(), "");
-    N.Assign(0xFFFF0001, 0x00020003, "");
-    const std::pair<int, int> Parts[] = {{-1, 0}, {0, 65535}, {1, 1}, {2, 2}, {3, 3}, {4, 0}};
-    for (const auto& [Index, Expected] : Parts)
-        EXPECT_EQ(N.NumberPart(Index), Expected) << Index;
-    EXPECT_EQ(N.DisplayText(), "65535.1.2.3");
-    N.Invalidate();
-    EXPECT_EQ(N.NumberPart(0), 0);
-    EXPECT_EQ(N.DisplayText(), "");
-}
-
 TEST_F(VersInfo, BuildFlagsFollowTheirOwnOrderAndIgnoreTheMask) {
     struct TCase {
         std::uint32_t Flags;
@@ -683,6 +690,8 @@ TEST_F(VersInfo, ControlsWaitUntilLoadingHasFinished) {
     EXPECT_EQ(Label.FCaption, "1.3.0.17");
     EXPECT_EQ(View.FRows.size(), 9u);
 }
+
+#endif
 
 TEST(VersInfoProgram, ReadsTheRunningProgramsOwnBlock) {
     TVersionInfoResource VI;
