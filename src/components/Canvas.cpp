@@ -35,7 +35,9 @@ std::int64_t FirstWhere(std::int64_t Lo, std::int64_t Hi, TPredicate Holds) {
 }
 
 // Nearest whole pixel; a position exactly between two goes to the higher one.
-std::int64_t NearestPixel(double V) { return static_cast<std::int64_t>(std::floor(V + 0.5)); }
+std::int64_t NearestPixel(double V) {
+    return static_cast<std::int64_t>(std::floor(V + 0.5));
+}
 
 // Half of the chord of an ellipse with semi-axes Along and Across, at Offset
 // from its centre along the Across axis.
@@ -97,15 +99,15 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
     ForEachInUnion(std::max(L, std::int64_t{0}), std::min(LastColumn, W - 1),
                    std::max(L, Cx2 - (W - 1)), std::min(LastColumn, Cx2), [&](std::int64_t X) {
                        const double Dx = static_cast<double>(Cx2 - 2 * X) / 2;
-                       const std::int64_t Y = NearestPixel(static_cast<double>(Cy2) / 2 -
-                                                           HalfChord(Bh, A, Dx));
+                       const std::int64_t Y =
+                           NearestPixel(static_cast<double>(Cy2) / 2 - HalfChord(Bh, A, Dx));
                        PlotFour(X, std::clamp(Y, T, LastRow));
                    });
     ForEachInUnion(std::max(T, std::int64_t{0}), std::min(LastRow, H - 1),
                    std::max(T, Cy2 - (H - 1)), std::min(LastRow, Cy2), [&](std::int64_t Y) {
                        const double Dy = static_cast<double>(Cy2 - 2 * Y) / 2;
-                       const std::int64_t X = NearestPixel(static_cast<double>(Cx2) / 2 -
-                                                           HalfChord(A, Bh, Dy));
+                       const std::int64_t X =
+                           NearestPixel(static_cast<double>(Cx2) / 2 - HalfChord(A, Bh, Dy));
                        PlotFour(std::clamp(X, L, LastColumn), Y);
                    });
 }

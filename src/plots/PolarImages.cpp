@@ -30,8 +30,8 @@ void DrawRing(TCanvas& Canvas, int Centre, int Radius) {
 }
 
 // Six lines through the centre, twelve rays 30 degrees apart from north
-// clockwise. Angle and length are single precision, as the end points have
-// always been computed.
+// clockwise. Angle and length are held in single precision: that fixes the
+// end points, e.g. (200, -29) for north on the distance image.
 void DrawSpokes(TCanvas& Canvas, int Centre, float Length) {
     for (int K = 0; K < SpokeCount; ++K) {
         const auto Angle = static_cast<float>(K * 60 * std::numbers::pi / 360);
@@ -44,8 +44,7 @@ void DrawSpokes(TCanvas& Canvas, int Centre, float Length) {
 
 // One pixel per cell, straight into the rows. Cells without a colour leave
 // the background and the grid visible.
-template <typename TCellAt>
-void PaintCells(TBitmap32& Image, bool LowNoiseOnly, TCellAt CellAt) {
+template <typename TCellAt> void PaintCells(TBitmap32& Image, bool LowNoiseOnly, TCellAt CellAt) {
     for (int Y = 0; Y < Image.Height(); ++Y) {
         TPixel* const Row = Image.GetScanline(Y);
         for (int X = 0; X < Image.Width(); ++X) {
@@ -86,8 +85,7 @@ void TAntennaData::RenderElevationImage(const std::string& OutputFolder, bool Lo
     const int Centre = ElevationImage.Width() / 2;
     TCanvas Canvas = PrepareCanvas(ElevationImage);
     for (int I = 0; I < RingCount; ++I)
-        DrawRing(Canvas, Centre,
-                 static_cast<int>(RoundHalfEven((1 - I / 9.0) * HorizonRadius)));
+        DrawRing(Canvas, Centre, static_cast<int>(RoundHalfEven((1 - I / 9.0) * HorizonRadius)));
     DrawSpokes(Canvas, Centre, static_cast<float>(HorizonRadius));
     PaintCells(ElevationImage, LowNoiseOnly, [this](int X, int Y) {
         return ElevationGrid[static_cast<std::size_t>(X)][static_cast<std::size_t>(Y)];

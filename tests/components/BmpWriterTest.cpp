@@ -36,12 +36,18 @@ TEST(BmpWriter, HeaderFieldsDescribeAnUncompressed32BitBottomUpImage) {
             std::uint32_t Value;
             const char* Name;
         } Fields[] = {
-            {2, 4, 54 + PixelBytes, "file size"}, {6, 4, 0, "reserved"},
-            {10, 4, 54, "pixel offset"},          {14, 4, 40, "info header size"},
-            {18, 4, std::uint32_t(Width), "width"}, {22, 4, std::uint32_t(Height), "height"},
-            {26, 2, 1, "planes"},                 {28, 2, 32, "bits per pixel"},
-            {30, 4, 0, "compression"},            {34, 4, PixelBytes, "image size"},
-            {46, 4, 0, "colours used"},           {50, 4, 0, "important colours"},
+            {2, 4, 54 + PixelBytes, "file size"},
+            {6, 4, 0, "reserved"},
+            {10, 4, 54, "pixel offset"},
+            {14, 4, 40, "info header size"},
+            {18, 4, std::uint32_t(Width), "width"},
+            {22, 4, std::uint32_t(Height), "height"},
+            {26, 2, 1, "planes"},
+            {28, 2, 32, "bits per pixel"},
+            {30, 4, 0, "compression"},
+            {34, 4, PixelBytes, "image size"},
+            {46, 4, 0, "colours used"},
+            {50, 4, 0, "important colours"},
         };
         for (const auto& F : Fields)
             EXPECT_EQ(BmpField(Bytes, F.Offset, F.Size), F.Value) << F.Name << " of " << Width;
@@ -55,9 +61,9 @@ TEST(BmpWriter, PixelsAreBlueGreenRedZeroFromTheBottomRow) {
     Bitmap.GetScanline(1)[0] = TPixel{0x000000CC};
     Bitmap.GetScanline(1)[1] = TPixel{0x00FFFFFF};
     const std::string Pixels = EncodeBmp32(Bitmap).substr(54);
-    const std::string Expected("\xCC\x00\x00\x00"  // bottom row first
+    const std::string Expected("\xCC\x00\x00\x00" // bottom row first
                                "\xFF\xFF\xFF\x00"
-                               "\x66\xCC\xCC\x00"  // blue 102, green 204, red 204
+                               "\x66\xCC\xCC\x00" // blue 102, green 204, red 204
                                "\x56\x34\x12\x00",
                                16);
     EXPECT_EQ(Pixels, Expected);

@@ -71,8 +71,8 @@ TEST(Canvas, FillRectExcludesRightAndBottomAndClips) {
         {{2, 3, 5, 7}, 12, 2, 3, 4, 6},
         {{-5, -5, 3, 2}, 6, 0, 0, 2, 1},
         {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, 100, 0, 0, 9, 9},
-        {{5, 5, 5, 9}, 0, 0, 0, 0, 0},  // no width
-        {{5, 5, 3, 9}, 0, 0, 0, 0, 0},  // Right before Left: empty, not swapped
+        {{5, 5, 5, 9}, 0, 0, 0, 0, 0},   // no width
+        {{5, 5, 3, 9}, 0, 0, 0, 0, 0},   // Right before Left: empty, not swapped
         {{12, 0, 20, 5}, 0, 0, 0, 0, 0}, // wholly outside
     };
     for (const auto& C : Cases) {
@@ -81,7 +81,8 @@ TEST(Canvas, FillRectExcludesRightAndBottomAndClips) {
         const TPoints Points = Lit(Bitmap);
         ASSERT_EQ(static_cast<int>(Points.size()), C.Count) << C.Rect.Left << "," << C.Rect.Top;
         for (const auto& [X, Y] : Points) {
-            EXPECT_TRUE(X >= C.Left && X <= C.Right && Y >= C.Top && Y <= C.Bottom) << X << "," << Y;
+            EXPECT_TRUE(X >= C.Left && X <= C.Right && Y >= C.Top && Y <= C.Bottom)
+                << X << "," << Y;
         }
     }
 }
@@ -136,7 +137,7 @@ int Pieces(const TPoints& Points) {
 }
 
 TEST(Canvas, EllipseIsAClosedOutline) {
-    const std::pair<int, int> Sizes[] = {{2, 2},  {3, 3},  {7, 7},  {10, 10}, {11, 11},
+    const std::pair<int, int> Sizes[] = {{2, 2},   {3, 3},   {7, 7},  {10, 10}, {11, 11},
                                          {40, 40}, {57, 57}, {58, 9}, {5, 40},  {3, 50}};
     for (const auto& [Width, Height] : Sizes) {
         const TPoints Points = EllipseIn(60, 1, 1, 1 + Width, 1 + Height);
@@ -149,7 +150,8 @@ TEST(Canvas, EllipseIsAClosedOutline) {
                 for (int Dx = -1; Dx <= 1; ++Dx)
                     Neighbours += (Dx != 0 || Dy != 0) && Points.count({X + Dx, Y + Dy});
             if (std::min(Width, Height) >= 4) {
-                EXPECT_GE(Neighbours, 2) << "gap at " << X << "," << Y << " in " << Width << "x" << Height;
+                EXPECT_GE(Neighbours, 2)
+                    << "gap at " << X << "," << Y << " in " << Width << "x" << Height;
             }
         }
         if (Width > 2 && Height > 2) {
@@ -183,7 +185,8 @@ TEST(Canvas, EllipseIsClippedToTheBitmap) {
         TCanvas Canvas(Large);
         Canvas.SetPenColour(Red);
         Canvas.Ellipse(B.X1 + Shift, B.Y1 + Shift, B.X2 + Shift, B.Y2 + Shift);
-        EXPECT_EQ(EllipseIn(20, B.X1, B.Y1, B.X2, B.Y2), LitWindow(Large, Shift, Shift, 20)) << B.X1;
+        EXPECT_EQ(EllipseIn(20, B.X1, B.Y1, B.X2, B.Y2), LitWindow(Large, Shift, Shift, 20))
+            << B.X1;
     }
     // A box far beyond the range of the bitmap costs only its visible part.
     const TPoints Huge = EllipseIn(20, -1000000000, 0, 1000000000, 20);
@@ -206,8 +209,8 @@ TEST(Canvas, LineLeavesOutItsEndPoint) {
         {4, 4, 4, 4, {}},
     };
     for (const auto& C : Cases)
-        EXPECT_EQ(LineIn(10, C.X1, C.Y1, C.X2, C.Y2), C.Expected) << C.X1 << "," << C.Y1 << " to "
-                                                                   << C.X2 << "," << C.Y2;
+        EXPECT_EQ(LineIn(10, C.X1, C.Y1, C.X2, C.Y2), C.Expected)
+            << C.X1 << "," << C.Y1 << " to " << C.X2 << "," << C.Y2;
 }
 
 TEST(Canvas, LineToContinuesFromTheLastEndPoint) {
@@ -218,15 +221,16 @@ TEST(Canvas, LineToContinuesFromTheLastEndPoint) {
     Canvas.LineTo(4, 1);
     Canvas.LineTo(4, 3);
     Canvas.LineTo(1, 1);
-    EXPECT_EQ(Lit(Bitmap), (TPoints{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {4, 2}, {4, 3}, {3, 2}, {2, 2}}));
+    EXPECT_EQ(Lit(Bitmap),
+              (TPoints{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {4, 2}, {4, 3}, {3, 2}, {2, 2}}));
 }
 
 TEST(Canvas, LineIsClippedWithoutMovingItsPixels) {
     const struct {
         int X1, Y1, X2, Y2;
     } Cases[] = {
-        {-30, -29, 50, 70}, {45, -3, -20, 31}, {10, -200, 11, 300}, {-100, 19, 100, 0},
-        {-5, 25, 25, -5},   {-40, -5, -1, 30}, // passes beside the window
+        {-30, -29, 50, 70}, {45, -3, -20, 31}, {10, -200, 11, 300},
+        {-100, 19, 100, 0}, {-5, 25, 25, -5},  {-40, -5, -1, 30}, // passes beside the window
     };
     for (const auto& C : Cases) {
         constexpr int Shift = 250;

@@ -246,9 +246,10 @@ TEST_F(PolarImages, FilesAreNamedFolderThenNameThenSuffix) {
 class TReadOnlyFolder {
 public:
     explicit TReadOnlyFolder(const std::string& Path) : FPath(Path) {
-        std::filesystem::permissions(Path, std::filesystem::perms::owner_write |
-                                               std::filesystem::perms::group_write |
-                                               std::filesystem::perms::others_write,
+        std::filesystem::permissions(Path,
+                                     std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
                                      std::filesystem::perm_options::remove);
 #ifdef __linux__
         if (::access(Path.c_str(), W_OK) == 0)

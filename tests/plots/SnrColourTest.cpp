@@ -12,10 +12,13 @@ TEST(SnrColour, BandsAndTheirBoundaries) {
         std::int32_t Snr;
         std::uint32_t Pixel;
     } Cases[] = {
-        {-5, 0},           {0, 0},           {14, 0},          {15, 0x0000CC}, {19, 0x0000CC},
-        {20, 0x006699},    {24, 0x006699},   {25, 0x009900},   {29, 0x009900}, {30, 0xCCCC66},
-        {34, 0xCCCC66},    {35, 0xFFFF99},   {39, 0xFFFF99},   {40, 0xFFFFFF}, {58, 0xFFFFFF},
-        {99, 0xFFFFFF},    {100, 0},         {-2147483647 - 1, 0}, {2147483647, 0},
+        {-5, 0},         {0, 0},         {14, 0},
+        {15, 0x0000CC},  {19, 0x0000CC}, {20, 0x006699},
+        {24, 0x006699},  {25, 0x009900}, {29, 0x009900},
+        {30, 0xCCCC66},  {34, 0xCCCC66}, {35, 0xFFFF99},
+        {39, 0xFFFF99},  {40, 0xFFFFFF}, {58, 0xFFFFFF},
+        {99, 0xFFFFFF},  {100, 0},       {-2147483647 - 1, 0},
+        {2147483647, 0},
     };
     for (const auto& C : Cases)
         EXPECT_EQ(SnrColour(C.Snr).Value, C.Pixel) << C.Snr;
@@ -30,7 +33,8 @@ TEST(SnrColour, SwapRedBlueGivesTheCanvasColourThatLooksTheSame) {
     for (const auto& [Pixel, Canvas] : Cases) {
         EXPECT_EQ(SwapRedBlue(TPixel{Pixel}).Value, Canvas) << std::hex << Pixel;
         // Drawing with the swapped colour stores the pixel value back.
-        EXPECT_EQ(PixelOf(SwapRedBlue(TPixel{Pixel})).Value, Pixel & 0x00FFFFFF) << std::hex << Pixel;
+        EXPECT_EQ(PixelOf(SwapRedBlue(TPixel{Pixel})).Value, Pixel & 0x00FFFFFF)
+            << std::hex << Pixel;
     }
     for (const std::uint32_t V : {0x0u, 0x010203u, 0x00ABCDEFu, 0x00FFFFFFu})
         EXPECT_EQ(SwapRedBlue(TPixel{SwapRedBlue(TPixel{V}).Value}).Value, V) << std::hex << V;
