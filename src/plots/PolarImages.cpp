@@ -1,0 +1,96 @@
+#include "components/BmpWriter.h"
+#include "components/Canvas.h"
+#include "components/Text.h"
+#include "data/AntennaData.h"
+#include "plots/SnrColour.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace vantreo {
+
+namespace {
+
+constexpr TCanvasColour Black{0x000000};
+constexpr TCanvasColour GridGrey{0x808080};
+// With only low-noise data asked for, the two top bands alone are drawn.
+constexpr std::int32_t LowNoiseMinSnr = 35;
+constexpr int SpokeCount = 6;
+
+// Black background and the grey outline pen, ready for the grid.
+TCanvas PrepareCanvas(TBitmap32& Image) {
+    TCanvas Canvas(Image);
+    Canvas.FillRect(TRect{0, 0, Image.Width(), Image.Height()}, Black);
+    Canvas.SetPenColour(GridGrey);
+    return Canvas;
+}
+
+void DrawRing(TCanvas& Canvas, int Centre, int Radius) {
+    Canvas.Ellipse(Centre + Radius, Centre + Radius, Centre - Radius, Centre - Radius);
+}
+
+// Six lines through the centre, twelve rays 30 degrees apart from north
+// clockwise. Angle and length are held in single precision: that fixes the
+// end points, e.g. (200, -29) for north on the distance image.
+void DrawSpokes(TCanvas& Canvas, int Centre, float Length) {
+    for (int K = 0; K < SpokeCount; ++K) {
+        const auto Angle = static_cast<float>(K * 60 * std::numbers::pi / 360);
+        const auto Dx = static_cast<int>(RoundHalfEven(std::sin(double{Angle}) * Length));
+        const auto Dy = static_cast<int>(RoundHalfEven(std::cos(double{Angle}) * Length));
+        Canvas.MoveTo(Centre + Dx, Centre - Dy);
+        Canvas.LineTo(Centre - Dx, Centre + Dy);
+    }
+}
+
+// One pixel per cell, straight into the rows. Cells without a colour leave
+// the background and the grid visible.
+template <typename TCellAt> void PaintCells(TBitmap32& Image, bool LowNoiseOnly, TCellAt CellAt) {
+    for (int Y = 0; Y < Image.Height(); ++Y) {
+        TPixel* const Row = Image.GetScanline(Y);
+        for (int X = 0; X < Image.Width(); ++X) {
+            const std::int32_t Snr = CellAt(X, Y);
+            if (LowNoiseOnly && Snr < LowNoiseMinSnr)
+                continue;
+            const TPixel Colour = SnrColour(Snr);
+            if (Colour.Value != 0)
+                Row[X] = Colour;
+        }
+    }
+}
+
+} // namespace
+
+void TAntennaData::RenderDistanceImage(const std::string& OutputFolder, bool LowNoiseOnly) {
+    // Rings every 500 km: cells are 15 km, so ring i lies at i * 500 / 15
+    // pixels, the seventh just beyond the 3000 km edge of the grid.
+    constexpr int RingCount = 7;
+    constexpr double RingStepKm = 500;
+    constexpr float SpokeLength = 8.0f * DistanceGridRadius / 7;
+    TCanvas Canvas = PrepareCanvas(DistanceImage);
+    for (int I = 1; I <= RingCount; ++I)
+        DrawRing(Canvas, DistanceGridRadius,
+                 static_cast<int>(RoundHalfEven(I * RingStepKm / KmPerDistanceCell)));
+    DrawSpokes(Canvas, DistanceGridRadius, SpokeLength);
+    PaintCells(DistanceImage, LowNoiseOnly, [this](int X, int Y) {
+        return DistanceGrid[static_cast<std::size_t>(X)][static_cast<std::size_t>(Y)];
+    });
+    SaveBmp32(DistanceImage, OutputFolder + Name + "-dist.bmp");
+}
+
+void TAntennaData::RenderElevationImage(const std::string& OutputFolder, bool LowNoiseOnly) {
+    // Rings at elevations 0, 10, ..., 80 degrees; elevation e lies at
+    // (1 - e / 90) * 180 pixels from the zenith, as the grid is filled.
+    constexpr int RingCount = 9;
+    constexpr double HorizonRadius = 180;
+    const int Centre = ElevationImage.Width() / 2;
+    TCanvas Canvas = PrepareCanvas(ElevationImage);
+    for (int I = 0; I < RingCount; ++I)
+        DrawRing(Canvas, Centre, static_cast<int>(RoundHalfEven((1 - I / 9.0) * HorizonRadius)));
+    DrawSpokes(Canvas, Centre, static_cast<float>(HorizonRadius));
+    PaintCells(ElevationImage, LowNoiseOnly, [this](int X, int Y) {
+        return ElevationGrid[static_cast<std::size_t>(X)][static_cast<std::size_t>(Y)];
+    });
+    SaveBmp32(ElevationImage, OutputFolder + Name + "-elev.bmp");
+}
+
+} // namespace vantreo
