@@ -14,14 +14,20 @@ QColor FromCanvasColour(std::uint32_t Colour) {
 }
 } // namespace
 
-QImage ImageView(const TBitmap32& Image) {
-    return QImage(reinterpret_cast<const uchar*>(Image.GetScanline(0)), Image.Width(), Image.Height(),
-                  Image.Width() * 4, QImage::Format_RGB32);
+QImage ToQImage(const TBitmap32& Image) {
+    QImage Copy(Image.Width(), Image.Height(), QImage::Format_RGB32);
+    for (int Y = 0; Y < Image.Height(); ++Y) {
+        const TPixel* Source = Image.GetScanline(Y);
+        auto* Target = reinterpret_cast<QRgb*>(Copy.scanLine(Y));
+        for (int X = 0; X < Image.Width(); ++X)
+            Target[X] = Source[X].Value | 0xFF000000u;
+    }
+    return Copy;
 }
 
 void PaintPolarImage(QPainter& Canvas, const TBitmap32& Image, int Width, int Height) {
     Canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    Canvas.drawImage(QRect(0, 0, Width, Height), ImageView(Image));
+    Canvas.drawImage(QRect(0, 0, Width, Height), ToQImage(Image));
 }
 
 void PaintColourScale(QPainter& Canvas, int Width, int Height) {

@@ -7,9 +7,9 @@ class QImage;
 
 namespace vantreo {
 
-// The 32-bit image as Qt sees it, sharing its pixel memory (blue in the low
-// byte, as Qt's RGB32 stores it too).
-QImage ImageView(const TBitmap32& Image);
+// A copy of the 32-bit image for Qt. Qt's RGB32 has blue in the low byte too
+// but wants the top byte set, where our pixels (and the BMP files) hold 0.
+QImage ToQImage(const TBitmap32& Image);
 
 // Stretches the image over Width x Height, nearest neighbour.
 void PaintPolarImage(QPainter& Canvas, const TBitmap32& Image, int Width, int Height);
