@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QToolTip>
@@ -100,6 +101,10 @@ void TFormMain::FormCreate() {
     ScaleFont.setPixelSize(11);
     Ui->PaintBoxAntScale0->setFont(ScaleFont);
     setWindowTitle(windowTitle() + " - V" + ToQt(VI.FileVersion().DisplayText()));
+    // A desktop font larger than the design font needs more lines for the
+    // captions under the charts; they grow downwards rather than lose words.
+    for (QLabel* Caption : {Ui->Label1, Ui->Label2, Ui->Label3})
+        Caption->resize(Caption->width(), std::max(Caption->height(), Caption->heightForWidth(Caption->width())));
     FAntennas = std::make_unique<TAntennaList>();
     Ui->PageControlPlots->setTabVisible(FirstAntennaPage, false);
     for (int I = 1; I < TemplateTabs; ++I)

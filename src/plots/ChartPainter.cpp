@@ -31,6 +31,10 @@ QColor TextColour(const QPainter& Canvas) {
 
 void PaintScene(QPainter& Canvas, const TChartScene& Scene) {
     Canvas.setRenderHint(QPainter::Antialiasing, false);
+    // Text in the antenna's colour exactly, as the curve beside it.
+    QFont Font = Canvas.font();
+    Font.setStyleStrategy(QFont::NoAntialias);
+    Canvas.setFont(Font);
     const QColor Text = TextColour(Canvas);
     const QFontMetrics Metrics(Canvas.font());
     const QPen Black(Qt::black, 1, Qt::SolidLine);

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "app/VantreoForm.h"
+#include "plots/ChartGeometry.h"
 #include "plots/PaintBox.h"
 
 #include <QApplication>
@@ -229,6 +230,59 @@ private slots:
         QCOMPARE(VisibleTabs(Form).size(), 15);
         QCOMPARE(VisibleTabs(Form).last(), QString("ant11"));
         QCOMPARE(Form.PolarView(11)->Tag(), 11);
+    }
+
+    void ChartsDrawEachAntennaInItsColour() {
+        test::TTempDir Dir;
+        // Antenna 0: 33 dB at elevations 30 to 60 and azimuths 100 to 130 at
+        // elevation 10. Antenna 1: only high elevations, so no azimuth curve.
+        std::vector<std::pair<double, double>> Low;
+        std::vector<std::pair<double, double>> High;
+        for (int E = 30; E <= 60; ++E)
+            Low.emplace_back(200, E);
+        for (int A = 100; A <= 130; ++A)
+            Low.emplace_back(A, 10);
+        for (int E = 40; E <= 80; ++E)
+            High.emplace_back(300, E);
+        WritePassPair(Dir, "a/A", Low);
+        WritePassPair(Dir, "b/A", High, 20);
+        TFormMain Form(Dir.Path());
+        Form.show();
+        WaitForReload(Form);
+        const QRgb First = qRgb(0, 0, 153);
+        const QRgb Second = qRgb(153, 102, 0);
+        for (const char* Name : {"PaintBoxDistance", "PaintBoxElevation", "PaintBoxAzimuth"}) {
+            auto* Box = Form.findChild<TPaintBox*>(Name);
+            Pages(Form)->setCurrentWidget(Box->parentWidget());
+            const QFontMetrics Metrics(Box->font());
+            const TChartFrame Frame = ChartFrame(Box->width(), Box->height(),
+                                                 Metrics.horizontalAdvance("40 dB "), Metrics.height());
+            const QImage Image = Box->grab().toImage();
+            const int Y33 = DbToY(Frame.Bottom, Frame.Top, 33, 0);
+            int X = 0;
+            if (QString(Name) == "PaintBoxDistance")
+                X = DistanceToX(Frame.Left, Frame.Right, GroundDistance(45));
+            else if (QString(Name) == "PaintBoxElevation")
+                X = ElevationToX(Frame.Left, Frame.Right, 45);
+            else
+                X = AzimuthToX(Frame.Left, Frame.Right, 115);
+            QCOMPARE(Image.pixel(X, Y33), First);
+            // Legend entries: some pixels of each colour right of LegendX.
+            const auto CountIn = [&](QRgb Colour, int Left, int Right) {
+                int Count = 0;
+                for (int Yp = 0; Yp < Image.height(); ++Yp)
+                    for (int Xp = Left; Xp < Right; ++Xp)
+                        Count += Image.pixel(Xp, Yp) == Colour;
+                return Count;
+            };
+            QVERIFY(CountIn(First, Frame.LegendX, Image.width()) > 0);
+            QVERIFY(CountIn(Second, Frame.LegendX, Image.width()) > 0);
+            const int SecondCurve = CountIn(Second, 0, Frame.LegendX);
+            if (QString(Name) == "PaintBoxAzimuth")
+                QCOMPARE(SecondCurve, 0);
+            else
+                QVERIFY(SecondCurve > 0);
+        }
     }
 
     void NameWithAmpersandShowsLiterally() {
