@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> Arguments(argv + std::min(argc, 1), argv + argc);
     const vantreo::TParsedCommandLine Parsed = vantreo::ParseCommandLine(Arguments);
     if (!Parsed.Line) {
-        std::cerr << Program << ": " << Parsed.Error << "\n\n" << vantreo::UsageText(Program);
+        std::cerr << Program << ": " << Parsed.Error << "\nTry '" << Program
+                  << " --help' for more information.\n";
         return 2;
     }
     switch (Parsed.Line->Mode) {

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "app/VantreoForm.h"
+#include "app/VersionControls.h"
 #include "plots/ChartGeometry.h"
 #include "plots/PaintBox.h"
 
@@ -283,6 +284,31 @@ private slots:
             else
                 QVERIFY(SecondCurve > 0);
         }
+    }
+
+    void VersionControlsShowTheProgramsOwnBlock() {
+        TVersionInfoResource VI;
+        VI.Loaded();
+        TQtVersionListView List;
+        {
+            TQtVersionLabel Label;
+            VI.SetVersionLabel(&Label);
+            QCOMPARE(Label.text(), QString("1.3.0.17"));
+            VI.SetVersionListView(&List);
+            QCOMPARE(List.headerItem()->text(0), QString("Resource"));
+            QCOMPARE(List.headerItem()->text(1), QString("Value"));
+            QStringList Captions;
+            for (int I = 0; I < List.topLevelItemCount(); ++I)
+                Captions << List.topLevelItem(I)->text(0);
+            // The linked label shows the file version, so the list leaves it out.
+            QVERIFY(!Captions.contains("File Version"));
+            QCOMPARE(Captions.first(), QString("Product Name"));
+            QCOMPARE(List.topLevelItem(1)->text(1), QString("1.3"));
+        }
+        // The label is gone: the component forgot it and goes on working.
+        QVERIFY(VI.VersionLabel() == nullptr);
+        VI.SetFilename("");
+        QVERIFY(List.topLevelItemCount() > 0);
     }
 
     void NameWithAmpersandShowsLiterally() {
