@@ -85,8 +85,11 @@ TSkyPosition DistanceCellPosition(int X, int Y) {
 }
 
 int DistanceViewToImage(int V) {
-    const int Pixel = static_cast<int>(std::floor((V + 0.5) * DistanceGridSize / DistanceViewSize));
-    return std::clamp(Pixel, 0, DistanceGridSize - 1);
+    // Qt steps through the source in 16.16 fixed point from half a step on;
+    // its truncated step keeps view pixel 200 on the centre column.
+    constexpr std::int64_t Step = (std::int64_t{DistanceGridSize} << 16) / DistanceViewSize;
+    const std::int64_t Pixel = (Step / 2 + V * Step) >> 16;
+    return static_cast<int>(std::clamp<std::int64_t>(Pixel, 0, DistanceGridSize - 1));
 }
 
 std::optional<TPolarReadout> PolarReadoutAt(const TAntennaData& Antenna, bool PolarByElevation,

@@ -31,7 +31,8 @@ TSkyPosition ElevationCellPosition(int X, int Y);
 TSkyPosition DistanceCellPosition(int X, int Y);
 
 // The distance view shows the 401-pixel image in 400 pixels, nearest
-// neighbour: view pixel V shows image pixel floor((V + 0.5) * 401 / 400).
+// neighbour as Qt draws it: view pixel V shows image pixel about
+// (V + 0.5) * 401 / 400, one column (401) skipped near the middle.
 int DistanceViewToImage(int V);
 
 struct TPolarReadout {
