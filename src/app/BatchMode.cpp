@@ -1,6 +1,8 @@
 #include "app/BatchMode.h"
 
+#include "app/DataExport.h"
 #include "app/ReloadCycle.h"
+#include "components/Paths.h"
 
 #include <ostream>
 
@@ -21,6 +23,7 @@ public:
 
     void AntennaKept(int Number, const TAntennaData& Antenna,
                      const TAntennaReport& Report) override {
+        FKept = Number + 1;
         FPending = true;
         FNumber = Number;
         FName = Antenna.Name;
@@ -44,8 +47,13 @@ public:
              << " pass pairs, " << FSamples << " samples; files in " << Folder << "\n";
     }
 
+    // Antennas 0 .. Kept() - 1 are complete; a record after them is one a
+    // failure interrupted.
+    int Kept() const { return FKept; }
+
 private:
     std::ostream& FOut;
+    int FKept = 0;
     bool FPending = false;
     int FNumber = 0;
     std::string FName;
@@ -55,9 +63,37 @@ private:
     std::int64_t FSamples = 0;
 };
 
+std::string Joined(const std::vector<std::string>& Names) {
+    std::string Text;
+    for (const std::string& Name : Names)
+        Text += (Text.empty() ? "" : ", ") + Name;
+    return Text;
+}
+
+// The exports of every antenna in the list into Folder.
+void Export(const TAntennaList& Antennas, std::string Folder, bool LowNoiseOnly,
+            const TPictureExport& Pictures, std::ostream& Out) {
+    if (Folder.back() != PathDelim)
+        Folder += PathDelim;
+    MakeExportFolder(Folder);
+    for (int N = 0; N < Antennas.Count(); ++N) {
+        const TAntennaData& Antenna = Antennas.Items(N);
+        const std::optional<int> Minimum = RecommendedMinimumElevation(MeasuredHorizon(Antenna));
+        Out << "Exported " << Antenna.Name << ": " << Joined(ExportAntennaData(Antenna, Folder))
+            << "; recommended minimum elevation "
+            << (Minimum ? std::to_string(*Minimum) + " degrees" : std::string("none")) << "\n";
+    }
+    if (Pictures)
+        Out << "Pictures: " << Joined(Pictures(Antennas, Folder, LowNoiseOnly)) << "\n";
+    else
+        Out << "No pictures: this build has no Qt to draw them.\n";
+    Out << "Exports in " << Folder << "\n";
+}
+
 } // namespace
 
-int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
+int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
+             const TPictureExport& Pictures) {
     TReloadSettings Settings;
     Settings.RootFolder = RootFolderOf(Line);
     Settings.OutputFolder = Settings.RootFolder;
@@ -66,16 +102,29 @@ int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
     std::unique_ptr<TAntennaList> Antennas;
     TBatchDriver Batch(Out);
     TReloadCycle Cycle(Batch);
+    int Status = 0;
     try {
         Cycle.Run(Settings, Antennas);
+        Batch.Flush();
+        Batch.Summary(Settings.OutputFolder);
     } catch (const std::exception& E) {
         Out.flush();
         Err << E.what() << "\nThe reload stopped there; files written before it stay.\n";
-        return 1;
+        Status = 1;
     }
-    Batch.Flush();
-    Batch.Summary(Settings.OutputFolder);
-    return 0;
+    if (Line.ExportFolder.empty() || !Antennas)
+        return Status;
+    // Only complete antennas are exported, and the charts compare just those.
+    while (Antennas->Count() > Batch.Kept())
+        Antennas->Delete(Antennas->Count() - 1);
+    try {
+        Export(*Antennas, Line.ExportFolder, Line.LowNoiseOnly, Pictures, Out);
+    } catch (const std::exception& E) {
+        Out.flush();
+        Err << E.what() << "\nThe export stopped there; files written before it stay.\n";
+        Status = 1;
+    }
+    return Status;
 }
 
 } // namespace vantreo

@@ -43,12 +43,17 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
             if (!Value(Tab) || !TryStrToInt(Tab, Number) || Number < 0)
                 return Fail("--tab needs a tab number (0 for the first tab)");
             Line.ScreenshotTab = Number;
+        } else if (A == "--export") {
+            if (!Value(Line.ExportFolder) || Line.ExportFolder.empty())
+                return Fail("--export needs a folder");
         } else {
             return Fail("unknown option '" + A + "'");
         }
     }
     if (Batch && Line.Mode == TRunMode::rmScreenshot)
         return Fail("--batch and --screenshot exclude each other");
+    if (!Line.ExportFolder.empty() && !Batch)
+        return Fail("--export works with --batch only");
     if (Batch)
         Line.Mode = TRunMode::rmBatch;
     if (Positional.size() > 1)
@@ -64,7 +69,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
 
 std::string UsageText(const std::string& ProgramName) {
     return "Usage: " + ProgramName + " [ROOT]\n"
-           "       " + ProgramName + " --batch [--low-noise] [ROOT]\n"
+           "       " + ProgramName + " --batch [--low-noise] [--export DIR] [ROOT]\n"
            "       " + ProgramName + " --screenshot FILE.png [--tab N] [--low-noise] [ROOT]\n"
            "\n"
            "Shows how well each antenna hears weather satellites, from the recorded\n"
@@ -75,6 +80,10 @@ std::string UsageText(const std::string& ProgramName) {
            "\n"
            "  --batch        read the tree and write the files without a window\n"
            "  --low-noise    draw only low-noise samples (35 dB and more) in the images\n"
+           "  --export DIR   with --batch: also write, per antenna, a 1-degree measured\n"
+           "                 horizon (text and CSV), the curves and polar grids as CSV,\n"
+           "                 the polar maps as PNG, and the three charts as PNG and SVG,\n"
+           "                 into DIR (made when missing)\n"
            "  --screenshot FILE.png\n"
            "                 open the window, wait for the first reload, save a picture\n"
            "                 of the window and exit\n"

@@ -15,6 +15,8 @@ struct TCommandLine {
     std::string Root;
     std::string ScreenshotFile;
     int ScreenshotTab = 0;
+    // Batch mode: where the exports for other software go; empty for none.
+    std::string ExportFolder;
 };
 
 // The result of parsing: the command line, or the reason it is not one.

@@ -1,5 +1,8 @@
 #include "app/VantreoForm.h"
 
+#include "app/DataExport.h"
+#include "app/PictureExport.h"
+#include "components/Paths.h"
 #include "plots/AntennaTab.h"
 #include "plots/AntennaTabPainter.h"
 #include "plots/ChartPainter.h"
@@ -8,10 +11,13 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QAction>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -28,6 +34,8 @@ QString ToQt(const std::string& Text) { return QString::fromStdString(Text); }
 
 // A tab caption shows '&' as a mnemonic; an antenna name means it literally.
 QString TabCaption(const std::string& Name) { return ToQt(Name).replace('&', "&&"); }
+
+bool EndsWithCsv(const QString& FileName) { return FileName.endsWith(".csv", Qt::CaseInsensitive); }
 
 // The failure's message, and what became of the reload.
 QString FailureMessage(const std::exception& E) {
@@ -88,6 +96,18 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, QWidget* Parent)
     ShowError = [this](const QString& Message) {
         QMessageBox::critical(this, QApplication::applicationName(), Message);
     };
+    AskSaveFileName = [this](const QString& Caption, const QString& SuggestedFile, const QString& Filter) {
+        return QFileDialog::getSaveFileName(this, Caption, SuggestedFile, Filter);
+    };
+    const std::pair<TPaintBox*, TChartKind> Charts[] = {{Ui->PaintBoxDistance, TChartKind::ckDistance},
+                                                        {Ui->PaintBoxElevation, TChartKind::ckElevation},
+                                                        {Ui->PaintBoxAzimuth, TChartKind::ckAzimuth}};
+    for (const auto& [Box, Kind] : Charts) {
+        WatchPointer(*Box);
+        AddChartActions(*Box, Kind);
+    }
+    WatchPointer(*Ui->PaintBoxAnt0);
+    AddPolarActions(*Ui->PaintBoxAnt0);
     FormCreate();
 }
 
@@ -126,7 +146,9 @@ void TFormMain::CloneAntennaTab(int N) {
         Box->SetTag(N);
         return Box;
     };
-    Clone(Ui->PaintBoxAnt0, QStringLiteral("PaintBoxAnt%1"));
+    TPaintBox* Polar = Clone(Ui->PaintBoxAnt0, QStringLiteral("PaintBoxAnt%1"));
+    WatchPointer(*Polar);
+    AddPolarActions(*Polar);
     Clone(Ui->PaintBoxAntScale0, QStringLiteral("PaintBoxAntScale%1"));
 }
 
@@ -204,6 +226,7 @@ void TFormMain::TimerReloadTimer() {
         return;
     }
     FReloading = true;
+    SetExportsEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     do {
         FReloadPending = false;
@@ -211,6 +234,7 @@ void TFormMain::TimerReloadTimer() {
     } while (FReloadPending && !FClosing);
     QApplication::restoreOverrideCursor();
     FReloading = false;
+    SetExportsEnabled(true);
     emit ReloadFinished();
 }
 
@@ -286,6 +310,163 @@ void TFormMain::PaintBoxElevationPaint(TPaintBox&, QPainter& Canvas) {
 
 void TFormMain::PaintBoxAzimuthPaint(TPaintBox&, QPainter& Canvas) {
     PaintAzimuthChart(Canvas, *FAntennas, PlotMinDb, PlotMaxDb, Ui->CheckBoxSmoothAz->isChecked());
+}
+
+void TFormMain::WatchPointer(TPaintBox& Box) {
+    Box.setMouseTracking(true);
+    Box.installEventFilter(this);
+    Box.setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+// A reload replaces and fills the list while events run: read-outs and
+// exports wait until it has ended, so they never see a record mid-fill.
+bool TFormMain::eventFilter(QObject* Watched, QEvent* Event) {
+    const auto* Box = qobject_cast<TPaintBox*>(Watched);
+    if (Box != nullptr && !FReloading) {
+        if (Event->type() == QEvent::MouseMove) {
+            const QPoint At = static_cast<QMouseEvent*>(Event)->position().toPoint();
+            ShowReadout(*Box, At.x(), At.y());
+        } else if (Event->type() == QEvent::Leave) {
+            Ui->StatusBar1->clearMessage();
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+std::optional<TChartKind> TFormMain::ChartKindOf(const TPaintBox& Box) const {
+    if (&Box == Ui->PaintBoxDistance)
+        return TChartKind::ckDistance;
+    if (&Box == Ui->PaintBoxElevation)
+        return TChartKind::ckElevation;
+    if (&Box == Ui->PaintBoxAzimuth)
+        return TChartKind::ckAzimuth;
+    return std::nullopt;
+}
+
+void TFormMain::ShowReadout(const TPaintBox& Box, int X, int Y) {
+    std::string Text;
+    if (const std::optional<TChartKind> Kind = ChartKindOf(Box)) {
+        const TChartFrame Frame = ChartFrameFor(Box.font(), Box.width(), Box.height());
+        if (const auto Readout = ChartReadoutAt(*Kind, *FAntennas, Frame, Ui->CheckBoxSmoothAz->isChecked(),
+                                                PlotMinDb, PlotMaxDb, X, Y))
+            Text = ChartReadoutText(*Readout);
+    } else if (Box.Tag() < FAntennas->Count()) {
+        if (const auto Readout = PolarReadoutAt(FAntennas->Items(Box.Tag()), PolarByElevation, X, Y))
+            Text = PolarReadoutText(*Readout);
+    }
+    SetStatusText(Text);
+}
+
+void TFormMain::AddAction(TPaintBox& Box, const char* Text, std::function<void()> Handler) {
+    auto* Action = new QAction(QString::fromUtf8(Text), &Box);
+    connect(Action, &QAction::triggered, this, [Handler = std::move(Handler)] { Handler(); });
+    Action->setEnabled(!FReloading);
+    Box.addAction(Action);
+    FExportActions.push_back(Action);
+}
+
+void TFormMain::AddPolarActions(TPaintBox& Box) {
+    TPaintBox* Polar = &Box;
+    AddAction(Box, "Save map as PNG\u2026", [this, Polar] { SaveMapPng(Polar->Tag()); });
+    AddAction(Box, "Export horizon\u2026", [this, Polar] { ExportHorizon(Polar->Tag()); });
+    AddAction(Box, "Export data as CSV\u2026", [this, Polar] { ExportMapData(Polar->Tag()); });
+}
+
+void TFormMain::AddChartActions(TPaintBox& Box, TChartKind Kind) {
+    AddAction(Box, "Save chart as PNG\u2026", [this, Kind] { SaveChart(Kind, false); });
+    AddAction(Box, "Save chart as SVG\u2026", [this, Kind] { SaveChart(Kind, true); });
+    AddAction(Box, "Export data as CSV\u2026", [this, Kind] { ExportChartData(Kind); });
+}
+
+void TFormMain::SetExportsEnabled(bool Enabled) {
+    for (QAction* Action : FExportActions)
+        Action->setEnabled(Enabled);
+}
+
+void TFormMain::ExportTo(const QString& Caption, const std::string& Suggested, const QString& Filter,
+                         const std::function<void(const std::string& FileName)>& Export) {
+    if (FReloading)
+        return;
+    const QString FileName = AskSaveFileName(Caption, ToQt(Suggested), Filter);
+    if (FileName.isEmpty() || FReloading)
+        return;
+    try {
+        Export(FileName.toStdString());
+    } catch (const std::exception& E) {
+        ShowError(QString::fromStdString(E.what()));
+    }
+}
+
+// The handlers look the antenna up again once the dialog has closed.
+void TFormMain::SaveMapPng(int N) {
+    if (N >= FAntennas->Count())
+        return;
+    ExportTo("Save map as PNG", FRootFolder + FAntennas->Items(N).Name + (PolarByElevation ? "-elev.png" : "-dist.png"),
+             "PNG image (*.png)", [this, N](const std::string& FileName) {
+                 if (N >= FAntennas->Count())
+                     return;
+                 const TAntennaData& Antenna = FAntennas->Items(N);
+                 WritePicture(FileName, MapPng(PolarByElevation ? Antenna.ElevationImage : Antenna.DistanceImage));
+             });
+}
+
+void TFormMain::ExportHorizon(int N) {
+    if (N >= FAntennas->Count())
+        return;
+    ExportTo("Export horizon", FRootFolder + FAntennas->Items(N).Name + HorizonTextSuffix,
+             "Horizon text (*.txt);;CSV (*.csv)", [this, N](const std::string& FileName) {
+                 if (N >= FAntennas->Count())
+                     return;
+                 const TAntennaData& Antenna = FAntennas->Items(N);
+                 WriteFileAtomically(FileName, EndsWithCsv(ToQt(FileName)) ? MeasuredHorizonCsv(Antenna)
+                                                                            : MeasuredHorizonText(Antenna));
+                 const std::optional<int> Minimum = RecommendedMinimumElevation(MeasuredHorizon(Antenna));
+                 SetStatusText("Horizon written to " + FileName + "; recommended minimum elevation: " +
+                               (Minimum ? std::to_string(*Minimum) + "\u00B0 (90th percentile of the measured degrees)"
+                                        : std::string("none, no degree measured")));
+             });
+}
+
+void TFormMain::ExportMapData(int N) {
+    if (N >= FAntennas->Count())
+        return;
+    ExportTo("Export data as CSV",
+             FRootFolder + FAntennas->Items(N).Name + (PolarByElevation ? ElevationGridSuffix : DistanceGridSuffix),
+             "CSV (*.csv)", [this, N](const std::string& FileName) {
+                 if (N < FAntennas->Count())
+                     WriteFileAtomically(FileName, PolarGridCsv(FAntennas->Items(N), PolarByElevation));
+             });
+}
+
+void TFormMain::SaveChart(TChartKind Kind, bool Svg) {
+    const auto Box = [this, Kind]() -> TPaintBox& {
+        if (Kind == TChartKind::ckDistance)
+            return *Ui->PaintBoxDistance;
+        return Kind == TChartKind::ckElevation ? *Ui->PaintBoxElevation : *Ui->PaintBoxAzimuth;
+    };
+    ExportTo(Svg ? "Save chart as SVG" : "Save chart as PNG",
+             FRootFolder + ChartBaseName(Kind) + (Svg ? ".svg" : ".png"),
+             Svg ? "SVG image (*.svg)" : "PNG image (*.png)", [this, Kind, Svg, Box](const std::string& FileName) {
+                 TChartPicture Chart;
+                 Chart.Kind = Kind;
+                 Chart.Size = Box().size();
+                 Chart.Font = Box().font();
+                 Chart.PlotMinDb = PlotMinDb;
+                 Chart.PlotMaxDb = PlotMaxDb;
+                 Chart.Smooth = Ui->CheckBoxSmoothAz->isChecked();
+                 WritePicture(FileName, Svg ? ChartSvg(Chart, *FAntennas) : ChartPng(Chart, *FAntennas));
+             });
+}
+
+void TFormMain::ExportChartData(TChartKind Kind) {
+    const bool ByAzimuth = Kind == TChartKind::ckAzimuth;
+    ExportTo("Export data as CSV", FRootFolder + (ByAzimuth ? "azimuth-curves.csv" : "elevation-curves.csv"),
+             "CSV (*.csv)", [this, ByAzimuth](const std::string& FileName) {
+                 std::vector<const TAntennaData*> All;
+                 for (int N = 0; N < FAntennas->Count(); ++N)
+                     All.push_back(&FAntennas->Items(N));
+                 WriteFileAtomically(FileName, ByAzimuth ? AzimuthCurveCsv(All) : ElevationCurveCsv(All));
+             });
 }
 
 } // namespace vantreo

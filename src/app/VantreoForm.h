@@ -3,17 +3,21 @@
 #include "app/ReloadCycle.h"
 #include "components/VersInfo.h"
 #include "data/AntennaData.h"
+#include "plots/Readout.h"
 
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace Ui {
 class TFormMain;
 }
 
+class QAction;
 class QPainter;
 
 namespace vantreo {
@@ -43,6 +47,11 @@ public:
     // titled with the application's name unless replaced (tests, screenshots).
     std::function<void(const QString& Message)> ShowError;
 
+    // Asks where an export goes: the file name, or empty when the user
+    // cancels. A save-file dialog unless replaced (tests).
+    std::function<QString(const QString& Caption, const QString& SuggestedFile, const QString& Filter)>
+        AskSaveFileName;
+
     // The tab page, polar view and scale view of antenna N, found by name.
     QWidget* AntennaTab(int N) const;
     TPaintBox* PolarView(int N) const;
@@ -55,6 +64,8 @@ signals:
 protected:
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    // Forwards the pointer over the polar views and charts to the read-out.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void FormCreate();
@@ -85,6 +96,23 @@ private:
     void ApplyPolarLayout(int N);
     int AntennaTabCount() const;
 
+    // Read-out under the pointer and the context menus' exports.
+    void WatchPointer(TPaintBox& Box);
+    void ShowReadout(const TPaintBox& Box, int X, int Y);
+    std::optional<TChartKind> ChartKindOf(const TPaintBox& Box) const;
+    void AddPolarActions(TPaintBox& Box);
+    void AddChartActions(TPaintBox& Box, TChartKind Kind);
+    void AddAction(TPaintBox& Box, const char* Text, std::function<void()> Handler);
+    void SetExportsEnabled(bool Enabled);
+    // Runs Export with the file the user chose; a failure reaches ShowError.
+    void ExportTo(const QString& Caption, const std::string& Suggested, const QString& Filter,
+                  const std::function<void(const std::string& FileName)>& Export);
+    void SaveMapPng(int N);
+    void ExportHorizon(int N);
+    void ExportMapData(int N);
+    void SaveChart(TChartKind Kind, bool Svg);
+    void ExportChartData(TChartKind Kind);
+
     std::unique_ptr<Ui::TFormMain> Ui;
     TVersionInfoResource VI;
     QTimer TimerReload;
@@ -99,6 +127,8 @@ private:
     bool FReloading = false;
     bool FReloadPending = false;
     int FReloadsRun = 0;
+    // Owned by their paint boxes.
+    std::vector<QAction*> FExportActions;
 };
 
 } // namespace vantreo

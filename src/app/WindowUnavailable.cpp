@@ -9,4 +9,6 @@ int RunWindow(int, char**, const TCommandLine&) {
     return 2;
 }
 
+TPictureExport PictureExporter() { return {}; }
+
 } // namespace vantreo

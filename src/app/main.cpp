@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         std::cout << ProgramVersionText() << "\n";
         return 0;
     case TRunMode::rmBatch:
-        return vantreo::RunBatch(*Parsed.Line, std::cout, std::cerr);
+        return vantreo::RunBatch(*Parsed.Line, std::cout, std::cerr, vantreo::PictureExporter());
     case TRunMode::rmWindow:
     case TRunMode::rmScreenshot:
         break;

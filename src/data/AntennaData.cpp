@@ -72,6 +72,7 @@ void TAntennaData::Reset() {
     ElevWeight.fill(0);
     AzSnrSum.fill(0);
     AzCount.fill(0);
+    AzSampleCount.fill(0);
 }
 
 void TAntennaData::AddSample(double Azimuth, double Elevation, std::int32_t Noise) {
@@ -101,6 +102,7 @@ void TAntennaData::AddSample(double Azimuth, double Elevation, std::int32_t Nois
     const int K = AzimuthIndex(Azimuth);
     if (E < Horizon[static_cast<std::size_t>(K)])
         Horizon[static_cast<std::size_t>(K)] = E;
+    ++AzSampleCount[static_cast<std::size_t>(K)];
 
     const std::int32_t W = SnrWeight(Snr);
     ElevWeight[static_cast<std::size_t>(E)] += W;

@@ -69,6 +69,9 @@ public:
     std::array<std::int64_t, ElevationDegrees> ElevWeight;
     std::array<std::int64_t, AzimuthCells> AzSnrSum;
     std::array<std::int64_t, AzimuthCells> AzCount;
+    // Accepted samples per azimuth index at any elevation: tells a measured
+    // horizon from sky that no pass crossed.
+    std::array<std::int64_t, AzimuthCells> AzSampleCount;
     std::int64_t SampleCount = 0;
     TBitmap32 DistanceImage;
     TBitmap32 ElevationImage;

@@ -13,9 +13,7 @@ namespace vantreo {
 namespace {
 
 TChartFrame FrameOf(const QPainter& Canvas) {
-    const QFontMetrics Metrics(Canvas.font());
-    return ChartFrame(Canvas.device()->width(), Canvas.device()->height(),
-                      Metrics.horizontalAdvance(QStringLiteral("40 dB ")), Metrics.height());
+    return ChartFrameFor(Canvas.font(), Canvas.device()->width(), Canvas.device()->height());
 }
 
 // Text with its top-left corner at (X, Y), as the charts place their labels.
@@ -63,6 +61,11 @@ void PaintScene(QPainter& Canvas, const TChartScene& Scene) {
 }
 
 } // namespace
+
+TChartFrame ChartFrameFor(const QFont& Font, int Width, int Height) {
+    const QFontMetrics Metrics(Font);
+    return ChartFrame(Width, Height, Metrics.horizontalAdvance(QStringLiteral("40 dB ")), Metrics.height());
+}
 
 void PaintDistanceChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb, int PlotMaxDb) {
     PaintScene(Canvas, DistanceChart(Antennas, FrameOf(Canvas), PlotMinDb, PlotMaxDb));

@@ -1,8 +1,10 @@
 #include "TestSupport.h"
 #include "app/VantreoForm.h"
 #include "app/VersionControls.h"
+#include "plots/AntennaTabPainter.h"
 #include "plots/ChartGeometry.h"
 #include "plots/PaintBox.h"
+#include "plots/Readout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +15,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <filesystem>
 
@@ -48,6 +51,15 @@ private:
     static void WaitForReload(TFormMain& Form) {
         QSignalSpy Finished(&Form, &TFormMain::ReloadFinished);
         QVERIFY(Finished.wait(10000));
+    }
+
+    static QString Status(TFormMain& Form) { return Form.findChild<QStatusBar*>("StatusBar1")->currentMessage(); }
+
+    static QAction* ActionOf(QWidget* Box, const QString& Text) {
+        for (QAction* Action : Box->actions())
+            if (Action->text() == Text)
+                return Action;
+        return nullptr;
     }
 
 private slots:
@@ -318,6 +330,146 @@ private slots:
         Form.show();
         WaitForReload(Form);
         QCOMPARE(Pages(Form)->tabText(3), QString("R&&D"));
+    }
+    void PointerReadoutsFollowThePolarModeAndClearOnLeaving() {
+        test::TTempDir Dir;
+        MakeTree(Dir);
+        TFormMain Form(Dir.Path());
+        Form.show();
+        WaitForReload(Form);
+        Pages(Form)->setCurrentIndex(3); // Alpha: 20 dB at the zenith and at azimuth 270, elevation 30
+        TPaintBox* View = Form.PolarView(0);
+        QTest::mouseMove(View, QPoint(200, 200));
+        QCOMPARE(Status(Form), QString::fromUtf8("Azimuth 0.0\u00B0, distance 0 km: best SNR 20 dB"));
+        QTest::mouseMove(View, QPoint(200, 10));
+        QCOMPARE(Status(Form), QString::fromUtf8("Azimuth 0.0\u00B0, distance 2850 km: no sample"));
+        // What the view shows at a pixel is the image pixel the read-out takes.
+        const QImage Shown = View->grab().toImage();
+        const QImage Image = ToQImage(Form.Antennas().Items(0).DistanceImage);
+        for (int V = 0; V < 400; V += 7)
+            QCOMPARE(Shown.pixel(V, V), Image.pixel(DistanceViewToImage(V), DistanceViewToImage(V)));
+
+        Form.findChild<QRadioButton*>("RadioGroupPolarItem1")->click();
+        QTest::mouseMove(View, QPoint(60, 180));
+        QCOMPARE(Status(Form), QString::fromUtf8("Azimuth 270.0\u00B0, elevation 30.0\u00B0: best SNR 20 dB"));
+        QTest::mouseMove(View, QPoint(180, 90));
+        QCOMPARE(Status(Form), QString::fromUtf8("Azimuth 0.0\u00B0, elevation 45.0\u00B0: no sample"));
+        QTest::mouseMove(Form.findChild<QPushButton*>("ButtonClose"));
+        QVERIFY(Status(Form).isEmpty());
+    }
+
+    void ChartReadoutNamesTheNearestCurve() {
+        test::TTempDir Dir;
+        MakeTree(Dir);
+        TFormMain Form(Dir.Path());
+        Form.show();
+        WaitForReload(Form);
+        auto* Box = Form.findChild<TPaintBox*>("PaintBoxElevation");
+        Pages(Form)->setCurrentWidget(Box->parentWidget());
+        const QFontMetrics Metrics(Box->font());
+        const TChartFrame Frame =
+            ChartFrame(Box->width(), Box->height(), Metrics.horizontalAdvance("40 dB "), Metrics.height());
+        // At 15 degrees only gamma (33 dB over 10 to 21 degrees) has a curve.
+        const int X = ElevationToX(Frame.Left, Frame.Right, 15);
+        QTest::mouseMove(Box, QPoint(X, Frame.Top + 2));
+        QVERIFY2(Status(Form).startsWith("Elevation 1"), qPrintable(Status(Form)));
+        QVERIFY2(Status(Form).endsWith(": gamma 33.0 dB"), qPrintable(Status(Form)));
+        QTest::mouseMove(Box, QPoint(Frame.Right + 5, Frame.Top + 2)); // the legend
+        QVERIFY(Status(Form).isEmpty());
+    }
+
+    void NoReadoutWhileAReloadRuns() {
+        test::TTempDir Dir;
+        MakeTree(Dir);
+        TFormMain Form(Dir.Path());
+        Form.show();
+        WaitForReload(Form);
+        auto* Box = Form.findChild<TPaintBox*>("PaintBoxDistance");
+        QStringList Seen;
+        QTimer Mover;
+        connect(&Mover, &QTimer::timeout, &Form, [&] {
+            if (Form.Reloading()) {
+                QTest::mouseMove(Box, QPoint(200, 100 + int(Seen.size())));
+                Seen << Status(Form);
+            }
+        });
+        Mover.start(0);
+        Form.findChild<QPushButton*>("ButtonRefresh")->click();
+        Mover.stop();
+        QVERIFY(!Seen.isEmpty());
+        for (const QString& Text : Seen)
+            QVERIFY2(!Text.startsWith("Distance"), qPrintable(Text));
+        for (QAction* Action : Box->actions())
+            QVERIFY(Action->isEnabled());
+    }
+
+    void ContextMenusExportWhatTheyName() {
+        test::TTempDir Dir;
+        MakeTree(Dir);
+        TFormMain Form(Dir.Path());
+        Form.show();
+        WaitForReload(Form);
+        QString Answer;
+        QStringList Suggested;
+        Form.AskSaveFileName = [&](const QString&, const QString& File, const QString&) {
+            Suggested << File;
+            return Answer;
+        };
+        QStringList Errors;
+        Form.ShowError = [&](const QString& Message) { Errors << Message; };
+        const auto Ellipsis = [](const char* Text) { return QString::fromUtf8(Text) + QChar(0x2026); };
+        auto* Polar = Form.PolarView(1); // beta: 58 dB at azimuth 180, elevation 45
+        auto* Chart = Form.findChild<TPaintBox*>("PaintBoxAzimuth");
+        QCOMPARE(Polar->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(Polar->actions().size(), 3);
+        QCOMPARE(Chart->actions().size(), 3);
+        const QString Out = QString::fromStdString(Dir.Path()) + "out-";
+
+        Answer = Out + "map.png";
+        ActionOf(Polar, Ellipsis("Save map as PNG"))->trigger();
+        QCOMPARE(Suggested.last(), QString::fromStdString(Dir.Path() + "beta-dist.png"));
+        QCOMPARE(QImage(Answer).size(), QSize(401, 401));
+
+        Answer = Out + "h.csv";
+        ActionOf(Polar, Ellipsis("Export horizon"))->trigger();
+        const QStringList Csv = QString::fromStdString(test::ReadWholeFile(Answer.toStdString())).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(Csv.size(), 361);
+        QCOMPARE(Csv[176], QString("175,45,1,1"));
+        QVERIFY(Status(Form).contains("recommended minimum elevation: 45"));
+        Answer = Out + "h.txt";
+        ActionOf(Polar, Ellipsis("Export horizon"))->trigger();
+        QVERIFY(test::ReadWholeFile(Answer.toStdString()).starts_with("# Measured horizon of antenna: beta\n"));
+
+        Answer = Out + "grid.csv";
+        ActionOf(Polar, Ellipsis("Export data as CSV"))->trigger();
+        QCOMPARE(QString::fromStdString(test::ReadWholeFile(Answer.toStdString())).split('\n')[0],
+                 QString("x,y,azimuth_deg,distance_km,best_snr_db"));
+
+        Answer = Out + "chart.png";
+        ActionOf(Chart, Ellipsis("Save chart as PNG"))->trigger();
+        QCOMPARE(QImage(Answer).size(), Chart->size());
+        Answer = Out + "chart.svg";
+        ActionOf(Chart, Ellipsis("Save chart as SVG"))->trigger();
+        QXmlStreamReader Svg(QByteArray::fromStdString(test::ReadWholeFile(Answer.toStdString())));
+        QStringList Elements;
+        while (!Svg.atEnd())
+            if (Svg.readNext() == QXmlStreamReader::StartElement)
+                Elements << Svg.name().toString();
+        QVERIFY2(!Svg.hasError(), qPrintable(Svg.errorString()));
+        QCOMPARE(Elements.value(0), QString("svg"));
+        QVERIFY(Elements.contains("text") || Elements.contains("path"));
+        Answer = Out + "az.csv";
+        ActionOf(Chart, Ellipsis("Export data as CSV"))->trigger();
+        QCOMPARE(QString::fromStdString(test::ReadWholeFile(Answer.toStdString())).count('\n'), 1 + 3 * 360);
+
+        // Cancelled: nothing written. A folder that is not there: the message names the file.
+        Answer.clear();
+        ActionOf(Chart, Ellipsis("Save chart as PNG"))->trigger();
+        Answer = QString::fromStdString(Dir.Path()) + "missing/chart.png";
+        ActionOf(Chart, Ellipsis("Save chart as PNG"))->trigger();
+        QCOMPARE(Errors.size(), 1);
+        QVERIFY2(Errors[0].contains(Answer), qPrintable(Errors[0]));
+        QVERIFY(!std::filesystem::exists(Answer.toStdString()));
     }
 };
 

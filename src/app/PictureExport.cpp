@@ -1,0 +1,130 @@
+#include "app/PictureExport.h"
+
+#include "app/Window.h"
+#include "components/Errors.h"
+#include "components/Paths.h"
+#include "plots/AntennaTabPainter.h"
+#include "plots/ChartPainter.h"
+
+#include <QBuffer>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
+
+#include <array>
+#include <memory>
+
+namespace vantreo {
+
+namespace {
+constexpr int LowNoisePlotMinDb = 30;
+
+void PaintChart(QPainter& Canvas, const TChartPicture& Chart, const TAntennaList& Antennas) {
+    Canvas.fillRect(0, 0, Chart.Size.width(), Chart.Size.height(), Qt::white);
+    Canvas.setFont(Chart.Font);
+    switch (Chart.Kind) {
+    case TChartKind::ckDistance:
+        PaintDistanceChart(Canvas, Antennas, Chart.PlotMinDb, Chart.PlotMaxDb);
+        return;
+    case TChartKind::ckElevation:
+        PaintElevationChart(Canvas, Antennas, Chart.PlotMinDb, Chart.PlotMaxDb);
+        return;
+    case TChartKind::ckAzimuth:
+        PaintAzimuthChart(Canvas, Antennas, Chart.PlotMinDb, Chart.PlotMaxDb, Chart.Smooth);
+        return;
+    }
+}
+
+QByteArray EncodePng(const QImage& Image) {
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    Image.save(&Buffer, "PNG");
+    return Bytes;
+}
+} // namespace
+
+QByteArray ChartPng(const TChartPicture& Chart, const TAntennaList& Antennas) {
+    QImage Image(Chart.Size, QImage::Format_RGB32);
+    {
+        QPainter Canvas(&Image);
+        PaintChart(Canvas, Chart, Antennas);
+    }
+    return EncodePng(Image);
+}
+
+QByteArray ChartSvg(const TChartPicture& Chart, const TAntennaList& Antennas) {
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator Generator;
+    Generator.setOutputDevice(&Buffer);
+    Generator.setSize(Chart.Size);
+    Generator.setViewBox(QRect(QPoint(0, 0), Chart.Size));
+    Generator.setTitle(QString::fromStdString(ChartBaseName(Chart.Kind)));
+    {
+        QPainter Canvas(&Generator);
+        PaintChart(Canvas, Chart, Antennas);
+    }
+    return Bytes;
+}
+
+QByteArray MapPng(const TBitmap32& Image) { return EncodePng(ToQImage(Image)); }
+
+void WritePicture(const std::string& FileName, const QByteArray& Bytes) {
+    if (Bytes.isEmpty())
+        throw EInOutError(FileName, 0, "the picture could not be encoded");
+    WriteFileAtomically(FileName, std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())));
+}
+
+std::string ChartBaseName(TChartKind Kind) {
+    switch (Kind) {
+    case TChartKind::ckDistance:
+        return "distance-chart";
+    case TChartKind::ckElevation:
+        return "elevation-chart";
+    case TChartKind::ckAzimuth:
+        break;
+    }
+    return "azimuth-chart";
+}
+
+std::vector<std::string> ExportPictures(const TAntennaList& Antennas, const std::string& Folder,
+                                        bool LowNoiseOnly) {
+    // Fonts and painting need an application object; the batch mode runs
+    // without one and may have no display.
+    static int Argc = 3;
+    static std::array<char, 8> Program{"vantreo"};
+    static std::array<char, 10> PlatformOption{"-platform"};
+    static std::array<char, 10> Offscreen{"offscreen"};
+    static std::array<char*, 4> Argv{Program.data(), PlatformOption.data(), Offscreen.data(), nullptr};
+    std::unique_ptr<QGuiApplication> Application;
+    if (QCoreApplication::instance() == nullptr)
+        Application = std::make_unique<QGuiApplication>(Argc, Argv.data());
+
+    std::vector<std::string> Names;
+    const auto Write = [&](const std::string& Name, const QByteArray& Bytes) {
+        WritePicture(Folder + Name, Bytes);
+        Names.push_back(Name);
+    };
+    for (int N = 0; N < Antennas.Count(); ++N) {
+        const TAntennaData& Antenna = Antennas.Items(N);
+        Write(Antenna.Name + "-dist.png", MapPng(Antenna.DistanceImage));
+        Write(Antenna.Name + "-elev.png", MapPng(Antenna.ElevationImage));
+    }
+    TChartPicture Chart;
+    Chart.Font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    Chart.PlotMinDb = LowNoiseOnly ? LowNoisePlotMinDb : 0;
+    for (const TChartKind Kind : {TChartKind::ckDistance, TChartKind::ckElevation, TChartKind::ckAzimuth}) {
+        Chart.Kind = Kind;
+        Write(ChartBaseName(Kind) + ".png", ChartPng(Chart, Antennas));
+        Write(ChartBaseName(Kind) + ".svg", ChartSvg(Chart, Antennas));
+    }
+    return Names;
+}
+
+TPictureExport PictureExporter() { return ExportPictures; }
+
+} // namespace vantreo

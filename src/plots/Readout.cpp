@@ -1,0 +1,215 @@
+#include "plots/Readout.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+namespace vantreo {
+
+namespace {
+constexpr int ElevationViewSize = ElevationGridSize; // shown at its own size
+constexpr int DistanceViewSize = 400;                 // the 401-pixel image, one row and column short
+constexpr int ElevationCentre = ElevationGridSize / 2;
+constexpr double HorizonRadius = 180;
+constexpr double AxisKm = 3000.0;
+constexpr std::size_t SmoothingWidth = 5;
+// UTF-8 of U+00B0.
+constexpr const char* DegreeSign = "\xC2\xB0";
+
+// Azimuth clockwise from north of an offset east and north of the centre.
+double AzimuthOf(double East, double North) {
+    const double A = std::atan2(East, North) * 180 / std::numbers::pi;
+    return A < 0 ? A + 360 : A;
+}
+
+// An azimuth that rounds to 360 is shown as 0, as the circle closes there.
+std::string AzimuthText(double Azimuth) {
+    const std::string Text = FixedText(Azimuth, 1);
+    return Text == "360.0" ? "0.0" : Text;
+}
+
+std::string AbscissaText(TChartKind Kind, double Abscissa) {
+    switch (Kind) {
+    case TChartKind::ckDistance:
+        return "Distance " + FixedText(Abscissa, 0) + " km";
+    case TChartKind::ckElevation:
+        return "Elevation " + FixedText(Abscissa, 1) + DegreeSign;
+    case TChartKind::ckAzimuth:
+        break;
+    }
+    return "Azimuth " + AzimuthText(Abscissa) + DegreeSign;
+}
+
+double ChartAbscissa(TChartKind Kind, const TChartFrame& Frame, int X) {
+    switch (Kind) {
+    case TChartKind::ckDistance:
+        return XToDistance(Frame.Left, Frame.Right, X);
+    case TChartKind::ckElevation:
+        return XToElevation(Frame.Left, Frame.Right, X);
+    case TChartKind::ckAzimuth:
+        break;
+    }
+    return XToAzimuth(Frame.Left, Frame.Right, X);
+}
+
+double Average(std::int64_t Sum, std::int64_t Count) {
+    return static_cast<double>(Sum) / static_cast<double>(Count);
+}
+} // namespace
+
+std::string FixedText(double Value, int Decimals) {
+    std::array<char, 64> Buffer{};
+    const auto Result =
+        std::to_chars(Buffer.data(), Buffer.data() + Buffer.size(), Value, std::chars_format::fixed, Decimals);
+    std::string Text(Buffer.data(), Result.ptr);
+    // A small negative value rounds to "-0.0"; the sign would only confuse.
+    if (!Text.empty() && Text.front() == '-' &&
+        Text.find_first_not_of("0.", 1) == std::string::npos)
+        Text.erase(0, 1);
+    return Text;
+}
+
+TSkyPosition ElevationCellPosition(int X, int Y) {
+    const double East = X - ElevationCentre;
+    const double North = ElevationCentre - Y;
+    // The grid places elevation e at (1 - e / 90) * 180 pixels from the zenith.
+    return {AzimuthOf(East, North), 90 * (1 - std::hypot(East, North) / HorizonRadius), 0};
+}
+
+TSkyPosition DistanceCellPosition(int X, int Y) {
+    const double East = X - DistanceGridRadius;
+    const double North = DistanceGridRadius - Y;
+    return {AzimuthOf(East, North), 0, std::hypot(East, North) * KmPerDistanceCell};
+}
+
+int DistanceViewToImage(int V) {
+    // Qt steps through the source in 16.16 fixed point from half a step on;
+    // its truncated step keeps view pixel 200 on the centre column.
+    constexpr std::int64_t Step = (std::int64_t{DistanceGridSize} << 16) / DistanceViewSize;
+    const std::int64_t Pixel = (Step / 2 + V * Step) >> 16;
+    return static_cast<int>(std::clamp<std::int64_t>(Pixel, 0, DistanceGridSize - 1));
+}
+
+std::optional<TPolarReadout> PolarReadoutAt(const TAntennaData& Antenna, bool PolarByElevation,
+                                            int X, int Y) {
+    const int ViewSize = PolarByElevation ? ElevationViewSize : DistanceViewSize;
+    if (X < 0 || Y < 0 || X >= ViewSize || Y >= ViewSize)
+        return std::nullopt;
+    TPolarReadout Readout;
+    Readout.ByElevation = PolarByElevation;
+    if (PolarByElevation) {
+        Readout.Position = ElevationCellPosition(X, Y);
+        Readout.BestSnr = Antenna.ElevationGrid[static_cast<std::size_t>(X)][static_cast<std::size_t>(Y)];
+    } else {
+        const int Ix = DistanceViewToImage(X);
+        const int Iy = DistanceViewToImage(Y);
+        Readout.Position = DistanceCellPosition(Ix, Iy);
+        Readout.BestSnr = Antenna.DistanceGrid[static_cast<std::size_t>(Ix)][static_cast<std::size_t>(Iy)];
+    }
+    return Readout;
+}
+
+std::string PolarReadoutText(const TPolarReadout& Readout) {
+    std::string Text = "Azimuth " + AzimuthText(Readout.Position.Azimuth) + DegreeSign + ", ";
+    if (Readout.ByElevation)
+        Text += "elevation " + FixedText(Readout.Position.Elevation, 1) + DegreeSign;
+    else
+        Text += "distance " + FixedText(Readout.Position.DistanceKm, 0) + " km";
+    if (Readout.BestSnr > 0)
+        return Text + ": best SNR " + std::to_string(Readout.BestSnr) + " dB";
+    return Text + ": no sample";
+}
+
+double XToDistance(int Left, int Right, int X) {
+    return (double(X) - Left) * AxisKm / (double(Right) - Left);
+}
+
+double XToElevation(int Left, int Right, int X) {
+    return 90 - (double(X) - Left) * 90 / (double(Right) - Left);
+}
+
+double XToAzimuth(int Left, int Right, int X) {
+    return (double(X) - Left) * 360 / (double(Right) - Left);
+}
+
+std::vector<TCurvePoint> CurveValues(const TAntennaData& Antenna, TChartKind Kind, bool Smooth) {
+    std::vector<TCurvePoint> Curve;
+    if (Kind != TChartKind::ckAzimuth) {
+        for (int E = 0; E < ElevationDegrees; ++E) {
+            const auto I = static_cast<std::size_t>(E);
+            if (Antenna.ElevWeight[I] <= 0)
+                continue;
+            const double Abscissa = Kind == TChartKind::ckDistance ? GroundDistance(E) : E;
+            Curve.push_back({Abscissa, Average(Antenna.ElevSnrSum[I], Antenna.ElevWeight[I])});
+        }
+        // Ground distance falls as elevation rises.
+        std::sort(Curve.begin(), Curve.end(),
+                  [](const TCurvePoint& A, const TCurvePoint& B) { return A.Abscissa < B.Abscissa; });
+        return Curve;
+    }
+    for (int A = 0; A < AzimuthCells; ++A) {
+        const auto I = static_cast<std::size_t>(A);
+        if (Antenna.AzCount[I] > 0)
+            Curve.push_back({double(A), Average(Antenna.AzSnrSum[I], Antenna.AzCount[I])});
+    }
+    if (!Smooth || Curve.size() < SmoothingWidth)
+        return Curve;
+    const std::vector<TCurvePoint> Unsmoothed = Curve;
+    for (std::size_t K = 0; K + SmoothingWidth <= Unsmoothed.size(); ++K) {
+        double Sum = 0;
+        for (std::size_t J = K; J < K + SmoothingWidth; ++J)
+            Sum += Unsmoothed[J].Snr;
+        Curve[K + SmoothingWidth / 2].Snr = Sum / SmoothingWidth;
+    }
+    return Curve;
+}
+
+std::optional<double> CurveValueAt(const std::vector<TCurvePoint>& Curve, double Abscissa) {
+    if (Curve.empty() || Abscissa < Curve.front().Abscissa || Abscissa > Curve.back().Abscissa)
+        return std::nullopt;
+    const auto After = std::lower_bound(
+        Curve.begin(), Curve.end(), Abscissa,
+        [](const TCurvePoint& P, double Value) { return P.Abscissa < Value; });
+    if (After->Abscissa == Abscissa || After == Curve.begin())
+        return After->Snr;
+    const TCurvePoint& Before = *(After - 1);
+    const double T = (Abscissa - Before.Abscissa) / (After->Abscissa - Before.Abscissa);
+    return Before.Snr + T * (After->Snr - Before.Snr);
+}
+
+std::optional<TChartReadout> ChartReadoutAt(TChartKind Kind, const TAntennaList& Antennas,
+                                            const TChartFrame& Frame, bool Smooth, int PlotMinDb,
+                                            int PlotMaxDb, int X, int Y) {
+    // Curves above the range are drawn between row 0 and the top line.
+    if (Frame.Right <= Frame.Left || X < Frame.Left || X > Frame.Right || Y < 0 || Y > Frame.Bottom)
+        return std::nullopt;
+    TChartReadout Readout;
+    Readout.Kind = Kind;
+    Readout.Abscissa = ChartAbscissa(Kind, Frame, X);
+    int BestDistance = 0;
+    for (int N = 0; N < Antennas.Count(); ++N) {
+        const TAntennaData& Antenna = Antennas.Items(N);
+        const std::optional<double> Snr = CurveValueAt(CurveValues(Antenna, Kind, Smooth), Readout.Abscissa);
+        if (!Snr)
+            continue;
+        const int Distance = std::abs(DbToY(Frame.Bottom, Frame.Top, *Snr, PlotMinDb, PlotMaxDb) - Y);
+        if (Readout.Antenna && Distance >= BestDistance)
+            continue;
+        BestDistance = Distance;
+        Readout.Antenna = N;
+        Readout.Name = Antenna.Name;
+        Readout.Snr = *Snr;
+    }
+    return Readout;
+}
+
+std::string ChartReadoutText(const TChartReadout& Readout) {
+    std::string Text = AbscissaText(Readout.Kind, Readout.Abscissa);
+    if (Readout.Antenna)
+        Text += ": " + Readout.Name + " " + FixedText(Readout.Snr, 1) + " dB";
+    return Text;
+}
+
+} // namespace vantreo

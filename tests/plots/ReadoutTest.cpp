@@ -1,0 +1,243 @@
+#include "plots/Readout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vantreo {
+namespace {
+
+constexpr double Tolerance = 1e-9;
+
+TEST(PolarCellPosition, ElevationAndDistanceImages) {
+    struct TCase {
+        bool ByElevation;
+        int X, Y;
+        double Azimuth, Second; // elevation or km
+    };
+    const TCase Cases[] = {
+        {true, 180, 180, 0, 90},   {true, 270, 180, 90, 45},  {true, 180, 270, 180, 45},
+        {true, 90, 180, 270, 45},  {true, 180, 0, 0, 0},      {true, 0, 180, 270, 0},
+        {true, 359, 180, 90, 0.5},
+        {true, 0, 0, 315, 90 * (1 - std::sqrt(2.0))}, // beyond the horizon ring
+        {false, 200, 200, 0, 0},   {false, 200, 100, 0, 1500}, {false, 300, 200, 90, 1500},
+        {false, 200, 400, 180, 3000}, {false, 100, 100, 315, 100 * std::sqrt(2.0) * 15},
+    };
+    for (const TCase& C : Cases) {
+        const TSkyPosition P = C.ByElevation ? ElevationCellPosition(C.X, C.Y) : DistanceCellPosition(C.X, C.Y);
+        EXPECT_NEAR(P.Azimuth, C.Azimuth, Tolerance) << C.X << "," << C.Y;
+        EXPECT_NEAR(C.ByElevation ? P.Elevation : P.DistanceKm, C.Second, 1e-6) << C.X << "," << C.Y;
+    }
+}
+
+TEST(PolarCellPosition, InvertsWhereTheRecordPutsASample) {
+    for (const double Az : {0.0, 33.0, 95.0, 181.0, 272.0, 349.0}) {
+        for (const double El : {2.0, 17.0, 44.0, 71.0}) {
+            TAntennaData A;
+            A.AddSample(Az, El, 350);
+            int Found = 0;
+            for (int X = 0; X < ElevationGridSize; ++X)
+                for (int Y = 0; Y < ElevationGridSize; ++Y)
+                    if (A.ElevationGrid[std::size_t(X)][std::size_t(Y)] > 0) {
+                        ++Found;
+                        const TSkyPosition P = ElevationCellPosition(X, Y);
+                        // One pixel is 0.5 degrees of elevation; in azimuth it
+                        // spans more the nearer the zenith.
+                        EXPECT_NEAR(P.Elevation, El, 0.5);
+                        EXPECT_NEAR(std::remainder(P.Azimuth - Az, 360.0), 0, 57.3 / ((90 - El) * 2) + 0.01);
+                    }
+            EXPECT_EQ(Found, 1);
+        }
+    }
+}
+
+TEST(DistanceViewToImage, SpreadsFourHundredPixelsOverFourHundredAndOne) {
+    EXPECT_EQ(DistanceViewToImage(0), 0);
+    EXPECT_EQ(DistanceViewToImage(199), 199);
+    EXPECT_EQ(DistanceViewToImage(200), 200); // the centre stays the centre
+    EXPECT_EQ(DistanceViewToImage(201), 202);
+    EXPECT_EQ(DistanceViewToImage(399), 400);
+    EXPECT_EQ(DistanceViewToImage(-5), 0);
+    EXPECT_EQ(DistanceViewToImage(1000), 400);
+    int Skipped = 0;
+    for (int V = 1; V < 400; ++V) {
+        const int Step = DistanceViewToImage(V) - DistanceViewToImage(V - 1);
+        EXPECT_TRUE(Step == 1 || Step == 2) << V;
+        Skipped += Step - 1;
+    }
+    EXPECT_EQ(Skipped, 1);
+}
+
+TEST(PolarReadout, TextsForBothModesAndEmptyCells) {
+    TAntennaData A;
+    A.AddSample(90, 45, 350); // 33 dB
+    A.AddSample(0, 90, 20);   // 58 dB at the zenith
+    const int DistanceCell = 200 + static_cast<int>(std::lround(GroundDistance(45) / KmPerDistanceCell));
+    // The view pixel showing that image column: the first that maps onto it.
+    int ViewX = 0;
+    while (DistanceViewToImage(ViewX) < DistanceCell)
+        ++ViewX;
+    struct TCase {
+        bool ByElevation;
+        int X, Y;
+        std::optional<std::string> Text;
+    };
+    const TCase Cases[] = {
+        {true, 270, 180, "Azimuth 90.0\u00B0, elevation 45.0\u00B0: best SNR 33 dB"},
+        {true, 180, 180, "Azimuth 0.0\u00B0, elevation 90.0\u00B0: best SNR 58 dB"},
+        {true, 180, 90, "Azimuth 0.0\u00B0, elevation 45.0\u00B0: no sample"},
+        {true, 179, 0, "Azimuth 359.7\u00B0, elevation 0.0\u00B0: no sample"},
+        {true, 360, 10, std::nullopt},
+        {true, -1, 10, std::nullopt},
+        {false, ViewX, 200, "Azimuth 90.0\u00B0, distance " + std::to_string((DistanceCell - 200) * 15) +
+                                " km: best SNR 33 dB"},
+        {false, 200, 200, "Azimuth 0.0\u00B0, distance 0 km: best SNR 58 dB"},
+        {false, 200, 0, "Azimuth 0.0\u00B0, distance 3000 km: no sample"},
+        {false, 399, 399, "Azimuth 135.0\u00B0, distance 4243 km: no sample"},
+        {false, 400, 0, std::nullopt},
+    };
+    for (const TCase& C : Cases) {
+        const auto Readout = PolarReadoutAt(A, C.ByElevation, C.X, C.Y);
+        ASSERT_EQ(Readout.has_value(), C.Text.has_value()) << C.X << "," << C.Y;
+        if (Readout) {
+            EXPECT_EQ(PolarReadoutText(*Readout), *C.Text);
+        }
+    }
+}
+
+TEST(ChartAbscissa, InvertsTheMappings) {
+    const int Left = 37, Right = 378;
+    for (int X = Left; X <= Right; ++X) {
+        EXPECT_EQ(DistanceToX(Left, Right, XToDistance(Left, Right, X)), X);
+        EXPECT_EQ(ElevationToX(Left, Right, XToElevation(Left, Right, X)), X);
+        EXPECT_EQ(AzimuthToX(Left, Right, XToAzimuth(Left, Right, X)), X);
+    }
+    EXPECT_DOUBLE_EQ(XToElevation(Left, Right, Left), 90);
+    EXPECT_DOUBLE_EQ(XToElevation(Left, Right, Right), 0);
+    EXPECT_DOUBLE_EQ(XToDistance(Left, Right, Right), 3000);
+    EXPECT_DOUBLE_EQ(XToAzimuth(Left, Right, Right), 360);
+}
+
+TEST(CurveValueAt, InterpolatesInsideAndNothingOutside) {
+    const std::vector<TCurvePoint> Curve{{10, 20}, {12, 30}, {20, 10}};
+    struct TCase {
+        double At;
+        std::optional<double> Value;
+    };
+    const TCase Cases[] = {{9.99, std::nullopt}, {10, 20}, {11, 25},  {12, 30},
+                           {16, 20},            {20, 10}, {20.01, std::nullopt}};
+    for (const TCase& C : Cases)
+        EXPECT_EQ(CurveValueAt(Curve, C.At), C.Value) << C.At;
+    EXPECT_EQ(CurveValueAt({}, 5), std::nullopt);
+    EXPECT_EQ(CurveValueAt({{5, 7}}, 5), 7);
+}
+
+TEST(CurveValues, SortedByAbscissaAndSmoothedInDb) {
+    TAntennaData A;
+    A.AddSample(0, 10, 350);  // 33 dB
+    A.AddSample(0, 60, 20);   // 58 dB
+    const auto Distance = CurveValues(A, TChartKind::ckDistance, false);
+    ASSERT_EQ(Distance.size(), 2u);
+    EXPECT_DOUBLE_EQ(Distance[0].Abscissa, GroundDistance(60));
+    EXPECT_DOUBLE_EQ(Distance[0].Snr, 58);
+    const auto Elevation = CurveValues(A, TChartKind::ckElevation, false);
+    EXPECT_DOUBLE_EQ(Elevation[0].Abscissa, 10);
+
+    TAntennaData B;
+    const int Noise[] = {16384, 1638, 350, 20, 350, 1638}; // 0, 20, 33, 58, 33, 20 dB
+    for (int I = 0; I < 6; ++I)
+        B.AddSample(10 * I + 5, 10, Noise[I]);
+    const auto Plain = CurveValues(B, TChartKind::ckAzimuth, false);
+    const auto Smooth = CurveValues(B, TChartKind::ckAzimuth, true);
+    ASSERT_EQ(Plain.size(), 6u);
+    ASSERT_EQ(Smooth.size(), 6u);
+    EXPECT_DOUBLE_EQ(Plain[0].Abscissa, 5);
+    EXPECT_DOUBLE_EQ(Smooth[1].Snr, 20);                     // the two ends keep theirs
+    EXPECT_DOUBLE_EQ(Smooth[2].Snr, (0 + 20 + 33 + 58 + 33) / 5.0);
+    EXPECT_DOUBLE_EQ(Smooth[3].Snr, (20 + 33 + 58 + 33 + 20) / 5.0);
+    EXPECT_DOUBLE_EQ(Smooth[4].Snr, 33);
+}
+
+// Two antennas over elevations 10..60: one at 20 dB, one at 40 dB.
+class TTwoCurves : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const auto& [Name, Noise] : {std::pair{"Low", 1638}, std::pair{"High", 164}}) {
+            auto A = std::make_unique<TAntennaData>();
+            A->Name = Name;
+            for (int E = 10; E <= 60; ++E)
+                A->AddSample(100, E, Noise);
+            Antennas.Add(std::move(A));
+        }
+    }
+    TAntennaList Antennas;
+    const TChartFrame Frame = ChartFrame(505, 257, 37, 15);
+    int RowOf(double Db) const { return DbToY(Frame.Bottom, Frame.Top, Db, 0); }
+};
+
+TEST_F(TTwoCurves, TheNearestCurveAndItsValue) {
+    const int X45 = ElevationToX(Frame.Left, Frame.Right, 45);
+    // The pixel's own abscissa, not quite 45 degrees.
+    const std::string At = "Elevation " + FixedText(XToElevation(Frame.Left, Frame.Right, X45), 1) + "\u00B0";
+    ASSERT_EQ(At.substr(0, 12), "Elevation 45");
+    struct TCase {
+        int X, Y;
+        std::optional<std::string> Text;
+    };
+    const TCase Cases[] = {
+        {X45, RowOf(40) - 3, At + ": High 40.0 dB"},
+        {X45, RowOf(20) + 3, At + ": Low 20.0 dB"},
+        {X45, RowOf(31), At + ": High 40.0 dB"},
+        {X45, 0, At + ": High 40.0 dB"},
+        {X45, (RowOf(40) + RowOf(20)) / 2 + 1, At + ": Low 20.0 dB"},
+        {Frame.Right, RowOf(20), "Elevation 0.0\u00B0"},                        // no curve reaches 0
+        {Frame.Left - 1, RowOf(20), std::nullopt},
+        {Frame.Right + 1, RowOf(20), std::nullopt},
+        {X45, Frame.Bottom + 1, std::nullopt},
+    };
+    for (const TCase& C : Cases) {
+        const auto Readout = ChartReadoutAt(TChartKind::ckElevation, Antennas, Frame, false, 0, 60, C.X, C.Y);
+        ASSERT_EQ(Readout.has_value(), C.Text.has_value()) << C.X << "," << C.Y;
+        if (Readout) {
+            EXPECT_EQ(ChartReadoutText(*Readout), *C.Text) << C.X << "," << C.Y;
+        }
+    }
+    const auto Distance = ChartReadoutAt(TChartKind::ckDistance, Antennas, Frame, false, 0, 60,
+                                         DistanceToX(Frame.Left, Frame.Right, 1500), RowOf(20));
+    ASSERT_TRUE(Distance);
+    EXPECT_EQ(ChartReadoutText(*Distance), "Distance 1496 km: Low 20.0 dB");
+    EXPECT_FALSE(ChartReadoutAt(TChartKind::ckAzimuth, Antennas, ChartFrame(0, 0, 0, 0), false, 0, 60, 0, 0));
+}
+
+TEST(ChartReadoutAt, OnATieTheLowerAntennaNumberWins) {
+    TAntennaList Antennas;
+    for (const char* Name : {"First", "Second"}) {
+        auto A = std::make_unique<TAntennaData>();
+        A->Name = Name;
+        A->AddSample(100, 10, 350);
+        A->AddSample(100, 20, 350);
+        Antennas.Add(std::move(A));
+    }
+    const TChartFrame Frame = ChartFrame(505, 257, 37, 15);
+    const auto Readout = ChartReadoutAt(TChartKind::ckElevation, Antennas, Frame, false, 0, 60,
+                                        ElevationToX(Frame.Left, Frame.Right, 15), 0);
+    ASSERT_TRUE(Readout);
+    EXPECT_EQ(Readout->Antenna, 0);
+}
+
+TEST(ChartReadoutText, AbscissaFormats) {
+    const TChartReadout Cases[] = {
+        {TChartKind::ckAzimuth, 359.97, 0, "Roof", 31.25},
+        {TChartKind::ckAzimuth, 12.34, std::nullopt, "", 0},
+        {TChartKind::ckDistance, 1234.5, 1, "A,B", 9.96},
+    };
+    const std::string Expected[] = {"Azimuth 0.0\u00B0: Roof 31.2 dB", "Azimuth 12.3\u00B0",
+                                    "Distance 1234 km: A,B 10.0 dB"};
+    for (std::size_t I = 0; I < std::size(Cases); ++I)
+        EXPECT_EQ(ChartReadoutText(Cases[I]), Expected[I]);
+    EXPECT_EQ(FixedText(-0.04, 1), "0.0");
+    EXPECT_EQ(FixedText(-0.06, 1), "-0.1");
+}
+
+} // namespace
+} // namespace vantreo
