@@ -275,6 +275,9 @@ std::pair<int, int> NextTwoDescriptors() {
 // Even as the superuser a file can fail to open: here the process may open
 // one file more, so the pass file opens and its telemetry file cannot.
 TEST(BadInput, AFileThatCannotBeOpenedIsNamed) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' runtime opens files of its own, which the tight limit refuses";
+#endif
     const TTempDir Root;
     test::WritePassPair(Root, "a/A", {{10, 20}});
     rlimit Saved{};
