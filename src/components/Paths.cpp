@@ -10,6 +10,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -45,6 +47,46 @@ std::string RemoveFileExt(std::string_view FileName) {
 bool IsRegularFile(std::string_view FileName) {
     std::error_code Ec;
     return std::filesystem::is_regular_file(ToFsPath(FileName), Ec);
+}
+
+namespace {
+[[noreturn]] void ThrowOpenError(const std::string& FileName, const std::string& Cause) {
+    throw EInOutError(FileName, 0, "cannot open the file: " + Cause);
+}
+} // namespace
+
+std::FILE* OpenRegularFileForReading(const std::string& FileName) {
+    constexpr const char* NotRegular = "it is not a regular file";
+#ifdef _WIN32
+    if (!IsRegularFile(FileName))
+        ThrowOpenError(FileName, NotRegular);
+    std::FILE* File = _wfopen(ToFsPath(FileName).c_str(), L"rb");
+    if (File == nullptr)
+        ThrowOpenError(FileName, SystemErrorText(errno));
+    return File;
+#else
+    // Non-blocking, so that a FIFO is refused rather than waited on; the mode
+    // goes back to blocking once the file is known to be regular.
+    const int Fd = ::open(ToFsPath(FileName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (Fd < 0)
+        ThrowOpenError(FileName, SystemErrorText(errno));
+    struct stat Status {};
+    std::string Cause;
+    if (::fstat(Fd, &Status) != 0)
+        Cause = SystemErrorText(errno);
+    else if (!S_ISREG(Status.st_mode))
+        Cause = NotRegular;
+    if (Cause.empty()) {
+        const int Flags = ::fcntl(Fd, F_GETFL);
+        if (Flags != -1 && ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK) != -1) {
+            if (std::FILE* File = ::fdopen(Fd, "rb"))
+                return File;
+        }
+        Cause = SystemErrorText(errno);
+    }
+    ::close(Fd);
+    ThrowOpenError(FileName, Cause);
+#endif
 }
 
 std::string FindFileIgnoringCase(std::string_view FileName) {

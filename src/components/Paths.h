@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,6 +24,12 @@ std::string RemoveFileExt(std::string_view FileName);
 // True for an existing regular file (links followed). Folders, FIFOs, sockets
 // and devices are not files to read: opening one could block or never end.
 bool IsRegularFile(std::string_view FileName);
+
+// Opens a regular file for reading in binary mode. Anything else is refused
+// without waiting, even when it replaced the file after a check by name: a
+// FIFO without a writer would block the open for good. Raises EInOutError
+// naming FileName and the cause.
+std::FILE* OpenRegularFileForReading(const std::string& FileName);
 
 // FileName itself when it is a regular file; otherwise a regular file in the
 // same folder whose name differs only in letter case (recordings copied from

@@ -1,6 +1,7 @@
 #include "components/TextFile.h"
 
 #include "components/Errors.h"
+#include "components/Paths.h"
 
 #include <cerrno>
 #include <cstring>
@@ -17,9 +18,7 @@ TTextFile::~TTextFile() { Close(); }
 
 void TTextFile::Reset() {
     if (FFile == nullptr) {
-        FFile = std::fopen(FPath.c_str(), "rb");
-        if (FFile == nullptr)
-            throw EInOutError(FPath, 0, "cannot open the file: " + SystemErrorText(errno));
+        FFile = OpenRegularFileForReading(FPath);
         FBuffer.resize(BufferSize);
     } else if (std::fseek(FFile, 0, SEEK_SET) != 0) {
         throw EInOutError(FPath, FLineNumber, "cannot rewind the file: " + SystemErrorText(errno));

@@ -214,6 +214,33 @@ private slots:
         QVERIFY(Form.Antennas().Count() < 3);
     }
 
+    // Refresh clicks and a close arrive at ever later points of the reloads;
+    // every round ends with the window closed and nothing broken.
+    void RepeatedRequestsAndClosingDuringReloads() {
+        test::TTempDir Dir;
+        MakeTree(Dir);
+        for (int Round = 0; Round < 20; ++Round) {
+            TFormMain Form(Dir.Path());
+            auto* Refresh = Form.findChild<QPushButton*>("ButtonRefresh");
+            int Events = 0;
+            QTimer Poker;
+            connect(&Poker, &QTimer::timeout, &Form, [&] {
+                if (!Form.Reloading())
+                    return;
+                if (++Events > Round)
+                    Form.close();
+                else
+                    Refresh->click();
+            });
+            Poker.start(0);
+            Form.show();
+            WaitForReload(Form);
+            Poker.stop();
+            QVERIFY(Form.Closing());
+            QVERIFY(Form.Antennas().Count() <= 3);
+        }
+    }
+
     void AFailingReloadShowsTheMessageAndKeepsEarlierAntennas() {
         test::TTempDir Dir;
         MakeTree(Dir);
