@@ -94,7 +94,7 @@ void TTextFile::Reset() {
             throw EInOutError(FPath, 0, "cannot open the file: " + SystemErrorText(errno));
         // Our own buffer does the buffering; a second one in stdio only copies.
         std::setvbuf(FFile, nullptr, _IONBF, 0);
-        FBuffer.resize(BufferSize);
+        FBuffer = std::make_unique_for_overwrite<char[]>(BufferSize);
     } else if (std::fseek(FFile, 0, SEEK_SET) != 0) {
         throw EInOutError(FPath, FLineNumber, "cannot rewind the file: " + SystemErrorText(errno));
     }
@@ -117,7 +117,7 @@ void TTextFile::Close() {
 bool TTextFile::Fill() {
     if (FAtEnd)
         return false;
-    const std::size_t Got = std::fread(FBuffer.data(), 1, FBuffer.size(), FFile);
+    const std::size_t Got = std::fread(FBuffer.get(), 1, BufferSize, FFile);
     if (Got == 0) {
         if (std::ferror(FFile))
             throw EInOutError(FPath, FLineNumber + 1,
@@ -166,8 +166,8 @@ std::string_view TTextFile::ReadLn() {
     for (;;) {
         if (FStart == FEnd && !Fill())
             break;
-        const char* Begin = FBuffer.data() + FStart;
-        const char* End = FBuffer.data() + FEnd;
+        const char* Begin = FBuffer.get() + FStart;
+        const char* End = FBuffer.get() + FEnd;
         const char* Stop = FindLineEnd(Begin, End);
         const std::string_view Piece(Begin, static_cast<std::size_t>(Stop - Begin));
         if (Stop == End) {
@@ -176,7 +176,7 @@ std::string_view TTextFile::ReadLn() {
             FStart = FEnd;
             continue;
         }
-        FStart = static_cast<std::size_t>(Stop - FBuffer.data()) + 1;
+        FStart = static_cast<std::size_t>(Stop - FBuffer.get()) + 1;
         if (*Stop == '\r') {
             if (FStart < FEnd) {
                 if (FBuffer[FStart] == '\n')

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vantreo {
 
@@ -68,7 +68,7 @@ private:
 
     std::string FPath;
     std::FILE* FFile = nullptr;
-    std::vector<char> FBuffer;
+    std::unique_ptr<char[]> FBuffer;
     std::size_t FStart = 0;
     std::size_t FEnd = 0;
     bool FAtEnd = false;

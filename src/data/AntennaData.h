@@ -48,6 +48,35 @@ struct TSampleEffect {
 
 TSampleEffect SampleEffect(double Azimuth, double Elevation, std::int32_t Noise);
 
+// SampleEffect for many samples: remembers the trigonometry of recent angles.
+// Recordings repeat the same few thousand azimuths and elevations, and a
+// remembered result is the very result of the same computation.
+class TSampleGeometry {
+public:
+    struct TTrig {
+        double Sin = 0;
+        double Cos = 0;
+    };
+
+    TSampleGeometry();
+    TSampleEffect Effect(double Azimuth, double Elevation, std::int32_t Noise);
+
+private:
+    static constexpr std::size_t AzimuthSlots = 16384;
+    static constexpr std::size_t ElevationSlots = 8192;
+    // Key: the bits of the angle.
+    struct TAzimuthSlot {
+        std::uint64_t Key;
+        TTrig Trig;
+    };
+    struct TElevationSlot {
+        std::uint64_t Key;
+        double Cells;
+    };
+    std::vector<TAzimuthSlot> FAzimuths;
+    std::vector<TElevationSlot> FElevations;
+};
+
 // The statistics of one antenna, accumulated sample by sample. Every table is
 // fixed in size and lives inside the record: accumulating allocates nothing.
 class TAntennaData {

@@ -57,6 +57,7 @@ bool TPassPipeline::ReadNext(TAntennaData& Antenna) {
 }
 
 void TPassPipeline::Work() {
+    TSampleGeometry Geometry;
     for (;;) {
         std::size_t Index = 0;
         {
@@ -69,11 +70,11 @@ void TPassPipeline::Work() {
                 return;
             Index = FNextToRead++;
         }
-        ReadPair(Index);
+        ReadPair(Index, Geometry);
     }
 }
 
-void TPassPipeline::ReadPair(std::size_t Index) {
+void TPassPipeline::ReadPair(std::size_t Index, TSampleGeometry& Geometry) {
     TPairSlot& Slot = SlotOf(Index);
     TChunk Chunk = TakeSpare();
     bool Present = false;
@@ -85,7 +86,7 @@ void TPassPipeline::ReadPair(std::size_t Index) {
         double Elevation = 0;
         std::int32_t Noise = 0;
         while (Present && Reader.Next(Azimuth, Elevation, Noise)) {
-            Chunk.push_back(SampleEffect(Azimuth, Elevation, Noise));
+            Chunk.push_back(Geometry.Effect(Azimuth, Elevation, Noise));
             if (Chunk.size() == ChunkSamples) {
                 if (!Deliver(Slot, Chunk))
                     return;

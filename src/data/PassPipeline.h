@@ -54,7 +54,7 @@ private:
     };
 
     void Work();
-    void ReadPair(std::size_t Index);
+    void ReadPair(std::size_t Index, TSampleGeometry& Geometry);
     // Hands a full chunk to the pair's slot; false when the pipeline stops.
     bool Deliver(TPairSlot& Slot, TChunk& Chunk);
     TChunk TakeSpare();

@@ -215,3 +215,34 @@ TEST(PassPipeline, HugeLinesReadAsTheShortLinesTheyStandFor) {
 
 } // namespace
 } // namespace vantreo
+
+namespace vantreo {
+namespace {
+
+bool SameEffect(const TSampleEffect& A, const TSampleEffect& B) {
+    return A.ElevationX == B.ElevationX && A.ElevationY == B.ElevationY &&
+           A.DistanceX == B.DistanceX && A.DistanceY == B.DistanceY &&
+           A.AzimuthIndex == B.AzimuthIndex && A.ElevationIndex == B.ElevationIndex &&
+           A.Snr == B.Snr;
+}
+
+// Remembered angles, revisited after many others have taken their slots,
+// give the effect computed afresh.
+TEST(SampleGeometry, GivesTheEffectComputedAfresh) {
+    TSampleGeometry Geometry;
+    for (int Round = 0; Round < 2; ++Round) {
+        for (std::int64_t I = 0; I < 60000; ++I) {
+            const double Azimuth = double((I * 7919) % 40000) / 100 - 20;
+            const double Elevation = double((I * 104729) % 9500) / 100 + 0.61;
+            const auto Noise = static_cast<std::int32_t>((I * 31) % 20000 - 100);
+            ASSERT_TRUE(SameEffect(Geometry.Effect(Azimuth, Elevation, Noise),
+                                   SampleEffect(Azimuth, Elevation, Noise)))
+                << Azimuth << " " << Elevation;
+        }
+    }
+    for (const double Angle : {-0.0, 0.0, 1e-300, 359.999, 1e9})
+        EXPECT_TRUE(SameEffect(Geometry.Effect(Angle, 45, 350), SampleEffect(Angle, 45, 350)));
+}
+
+} // namespace
+} // namespace vantreo
