@@ -2,7 +2,7 @@
 
 #include "app/HorizonFile.h"
 #include "components/Paths.h"
-#include "data/PassReader.h"
+#include "data/PassPipeline.h"
 
 namespace vantreo {
 
@@ -55,7 +55,18 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     Record->Name = AntennaName(Folder);
     FAntennas->Add(std::move(Record));
     FCurrent = {};
+    FPrefixes.clear();
     TreeScannerFiles.Scan();
+    // The pairs are read ahead on worker threads but added in order, each
+    // followed by the window's turn, exactly as if read one after another.
+    if (!FPrefixes.empty() && !FDriver.Closing()) {
+        TPassPipeline Pipeline(std::move(FPrefixes));
+        while (!Pipeline.AtEnd() && !FDriver.Closing()) {
+            if (Pipeline.ReadNext(FAntennas->Last()))
+                ++FCurrent.PassPairs;
+            FDriver.ProcessMessages();
+        }
+    }
     FDriver.SetStatusText("");
 
     TAntennaData& Antenna = FAntennas->Last();
@@ -72,11 +83,7 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
 }
 
 void TReloadCycle::TreeScannerFileFound(TTreeScanner& Sender) {
-    if (FDriver.Closing())
-        return;
-    if (ReadPassPair(FAntennas->Last(), PassPrefix(Sender.FileFound())))
-        ++FCurrent.PassPairs;
-    FDriver.ProcessMessages();
+    FPrefixes.push_back(PassPrefix(Sender.FileFound()));
 }
 
 } // namespace vantreo

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vantreo {
 
@@ -69,6 +70,8 @@ private:
     TReloadSettings FSettings;
     TAntennaList* FAntennas = nullptr;
     TAntennaReport FCurrent;
+    // The pass prefixes of the folder being read, in the file scanner's order.
+    std::vector<std::string> FPrefixes;
 };
 
 } // namespace vantreo

@@ -10,16 +10,90 @@ namespace vantreo {
 
 namespace {
 constexpr std::size_t BufferSize = 256 * 1024;
+// Digits kept behind the first FieldKeep characters of an integer field: more
+// than any 32-bit value has, so a longer field stays out of range.
+constexpr std::size_t TailDigitLimit = 16;
+
+constexpr bool IsDigit(char C) {
+    return C >= '0' && C <= '9';
+}
+
+// The first line end in [Begin, End), or End. Every character above CR is
+// plain text, so most characters cost a single comparison.
+const char* FindLineEnd(const char* Begin, const char* End) {
+    for (const char* P = Begin; P != End; ++P) {
+        if (static_cast<unsigned char>(*P) <= '\r' && (*P == '\n' || *P == '\r'))
+            return P;
+    }
+    return End;
+}
+} // namespace
+
+void TTextFile::TCondenser::Start() {
+    FPart = TPart::Field;
+    FFieldLength = 0;
+    FRestLength = 0;
+    FSettled = false;
+    FSignificant = false;
+    FTailDigits = 0;
+    FText.clear();
+}
+
+void TTextFile::TCondenser::Feed(std::string_view Piece) {
+    for (const char C : Piece) {
+        switch (FPart) {
+        case TPart::Field:
+            if (C == ' ') {
+                FPart = TPart::Rest;
+                FText += C;
+                FRestLength = 1;
+            } else if (FFieldLength < FieldKeep) {
+                FText += C;
+                const bool Sign = FFieldLength == 0 && (C == '+' || C == '-');
+                if (!IsDigit(C) && !Sign)
+                    FSettled = true;
+                else if (IsDigit(C) && C != '0')
+                    FSignificant = true;
+                ++FFieldLength;
+            } else if (FSettled) {
+                // Nothing further can change what the field reads as.
+            } else if (!IsDigit(C)) {
+                FText += C;
+                FSettled = true;
+            } else if (C != '0' || FSignificant) {
+                // Leading zeros beyond the kept ones change no value: dropped.
+                FSignificant = true;
+                FText += C;
+                if (++FTailDigits == TailDigitLimit)
+                    FSettled = true;
+            }
+            break;
+        case TPart::Rest:
+            if (FRestLength == RestKeep) {
+                FPart = TPart::Skip;
+                return;
+            }
+            FText += C;
+            ++FRestLength;
+            break;
+        case TPart::Skip:
+            return;
+        }
+    }
 }
 
 TTextFile::TTextFile(std::string Path) : FPath(std::move(Path)) {}
 
-TTextFile::~TTextFile() { Close(); }
+TTextFile::~TTextFile() {
+    Close();
+}
 
 void TTextFile::Reset() {
     if (FFile == nullptr) {
         FFile = OpenRegularFileForReading(FPath);
-        FBuffer.resize(BufferSize);
+        // Our own buffer does the buffering; a second one in stdio only copies.
+        std::setvbuf(FFile, nullptr, _IONBF, 0);
+        FBuffer = std::make_unique_for_overwrite<char[]>(BufferSize);
     } else if (std::fseek(FFile, 0, SEEK_SET) != 0) {
         throw EInOutError(FPath, FLineNumber, "cannot rewind the file: " + SystemErrorText(errno));
     }
@@ -28,6 +102,7 @@ void TTextFile::Reset() {
     FAtEnd = false;
     FSkipLf = false;
     FCarry.clear();
+    FCondensing = false;
     FLineNumber = 0;
 }
 
@@ -41,7 +116,7 @@ void TTextFile::Close() {
 bool TTextFile::Fill() {
     if (FAtEnd)
         return false;
-    const std::size_t Got = std::fread(FBuffer.data(), 1, FBuffer.size(), FFile);
+    const std::size_t Got = std::fread(FBuffer.get(), 1, BufferSize, FFile);
     if (Got == 0) {
         if (std::ferror(FFile))
             throw EInOutError(FPath, FLineNumber + 1,
@@ -69,26 +144,38 @@ bool TTextFile::Eof() {
     return true;
 }
 
+void TTextFile::Keep(std::string_view Piece) {
+    if (!FCondensing && FCarry.size() + Piece.size() > WholeLineLimit) {
+        FCondensing = true;
+        FCondenser.Start();
+        FCondenser.Feed(FCarry);
+        FCarry.clear();
+    }
+    if (FCondensing)
+        FCondenser.Feed(Piece);
+    else
+        FCarry.append(Piece);
+}
+
 std::string_view TTextFile::ReadLn() {
     ++FLineNumber;
     FCarry.clear();
+    FCondensing = false;
     bool Carrying = false;
     for (;;) {
         if (FStart == FEnd && !Fill())
-            return Carrying ? std::string_view(FCarry) : std::string_view();
-        const char* Begin = FBuffer.data() + FStart;
-        const char* End = FBuffer.data() + FEnd;
-        const char* Stop = Begin;
-        while (Stop != End && *Stop != '\n' && *Stop != '\r')
-            ++Stop;
+            break;
+        const char* Begin = FBuffer.get() + FStart;
+        const char* End = FBuffer.get() + FEnd;
+        const char* Stop = FindLineEnd(Begin, End);
+        const std::string_view Piece(Begin, static_cast<std::size_t>(Stop - Begin));
         if (Stop == End) {
-            FCarry.append(Begin, Stop);
+            Keep(Piece);
             Carrying = true;
             FStart = FEnd;
             continue;
         }
-        const std::size_t LineEnd = static_cast<std::size_t>(Stop - FBuffer.data());
-        FStart = LineEnd + 1;
+        FStart = static_cast<std::size_t>(Stop - FBuffer.get()) + 1;
         if (*Stop == '\r') {
             if (FStart < FEnd) {
                 if (FBuffer[FStart] == '\n')
@@ -97,12 +184,14 @@ std::string_view TTextFile::ReadLn() {
                 FSkipLf = true;
             }
         }
-        if (Carrying) {
-            FCarry.append(Begin, Stop);
-            return FCarry;
-        }
-        return {Begin, static_cast<std::size_t>(Stop - Begin)};
+        if (!Carrying && Piece.size() <= WholeLineLimit)
+            return Piece;
+        Keep(Piece);
+        break;
     }
+    if (FCondensing)
+        return FCondenser.Text();
+    return FCarry;
 }
 
 } // namespace vantreo

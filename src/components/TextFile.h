@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vantreo {
 
@@ -12,8 +12,20 @@ namespace vantreo {
 // grow with the file. A line ends at LF, CR LF or a lone CR; a last line
 // without a line end is still a line. Reading past the end gives the empty
 // text. Failures raise EInOutError naming the file and the line.
+//
+// Lines of up to WholeLineLimit characters come back whole. A longer line is
+// condensed so that memory does not grow with it either, keeping exactly what
+// a reader of blank-separated fields can look at: its first field (the text
+// before the first blank), of which only the first FieldKeep characters are
+// kept as they are and the rest shortened so that the field still reads as
+// the same integer or as no integer at all, then up to RestKeep characters
+// from the first blank on. Without a blank, the line is all first field.
 class TTextFile {
 public:
+    static constexpr std::size_t WholeLineLimit = 64 * 1024;
+    static constexpr std::size_t FieldKeep = 1024;
+    static constexpr std::size_t RestKeep = 1024;
+
     explicit TTextFile(std::string Path);
     ~TTextFile();
     TTextFile(const TTextFile&) = delete;
@@ -31,17 +43,41 @@ public:
     std::int64_t LineNumber() const { return FLineNumber; }
 
 private:
+    // Shortens one overlong line as it streams past, character by character.
+    class TCondenser {
+    public:
+        void Start();
+        void Feed(std::string_view Piece);
+        std::string_view Text() const { return FText; }
+
+    private:
+        enum class TPart { Field, Rest, Skip };
+        TPart FPart = TPart::Field;
+        std::size_t FFieldLength = 0;
+        std::size_t FRestLength = 0;
+        // The field is no integer, or too long a one, whatever follows.
+        bool FSettled = false;
+        bool FSignificant = false;
+        std::size_t FTailDigits = 0;
+        std::string FText;
+    };
+
     bool Fill();
+    // Adds a piece of the current line to what is kept of it.
+    void Keep(std::string_view Piece);
 
     std::string FPath;
     std::FILE* FFile = nullptr;
-    std::vector<char> FBuffer;
+    std::unique_ptr<char[]> FBuffer;
     std::size_t FStart = 0;
     std::size_t FEnd = 0;
     bool FAtEnd = false;
     // A CR ended the last line: a LF at the start of the next read belongs to it.
     bool FSkipLf = false;
+    // The current line, when it does not lie whole in the buffer.
     std::string FCarry;
+    bool FCondensing = false;
+    TCondenser FCondenser;
     std::int64_t FLineNumber = 0;
 };
 

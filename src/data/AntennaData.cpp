@@ -2,6 +2,7 @@
 
 #include "components/Text.h"
 
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -52,12 +53,17 @@ double GroundDistance(double Elevation) {
     return EarthRadiusKm * G;
 }
 
-int AzimuthIndex(double Azimuth) { return RoundClamped(Azimuth, 0, AzimuthCells - 1); }
+int AzimuthIndex(double Azimuth) {
+    return RoundClamped(Azimuth, 0, AzimuthCells - 1);
+}
 
-int ElevationIndex(double Elevation) { return RoundClamped(Elevation, 0, ElevationDegrees - 1); }
+int ElevationIndex(double Elevation) {
+    return RoundClamped(Elevation, 0, ElevationDegrees - 1);
+}
 
-TAntennaData::TAntennaData() : DistanceImage(DistanceGridSize, DistanceGridSize),
-                               ElevationImage(ElevationGridSize, ElevationGridSize) {
+TAntennaData::TAntennaData()
+    : DistanceImage(DistanceGridSize, DistanceGridSize),
+      ElevationImage(ElevationGridSize, ElevationGridSize) {
     Reset();
 }
 
@@ -75,42 +81,94 @@ void TAntennaData::Reset() {
     AzSampleCount.fill(0);
 }
 
-void TAntennaData::AddSample(double Azimuth, double Elevation, std::int32_t Noise) {
-    ++SampleCount;
+namespace {
+TSampleGeometry::TTrig AzimuthTrig(double Azimuth) {
     const double A = Azimuth * 2 * std::numbers::pi / 360;
-    const double SinA = std::sin(A);
-    const double CosA = std::cos(A);
+    return {std::sin(A), std::cos(A)};
+}
 
+double DistanceCells(double Elevation) {
+    return GroundDistance(Elevation) / KmPerDistanceCell;
+}
+
+TSampleEffect EffectOf(double Azimuth, double Elevation, std::int32_t Noise,
+                       const TSampleGeometry::TTrig& Trig, double Rd) {
+    TSampleEffect Effect;
     // Elevations above 90 degrees land beyond the zenith; their cell is clamped
     // so that nothing is ever written outside the grid.
     const double R = (1 - Elevation / 90) * 180;
-    const int Ex = RoundClamped(180 + RoundHalfEven(R * SinA), 0, ElevationGridSize - 1);
-    const int Ey = RoundClamped(180 - RoundHalfEven(R * CosA), 0, ElevationGridSize - 1);
-    const std::int32_t Snr = SampleSnr(Noise);
-    std::int32_t& ElevCell = ElevationGrid[static_cast<std::size_t>(Ex)][static_cast<std::size_t>(Ey)];
+    Effect.ElevationX = static_cast<std::uint16_t>(
+        RoundClamped(180 + RoundHalfEven(R * Trig.Sin), 0, ElevationGridSize - 1));
+    Effect.ElevationY = static_cast<std::uint16_t>(
+        RoundClamped(180 - RoundHalfEven(R * Trig.Cos), 0, ElevationGridSize - 1));
+    Effect.Snr = static_cast<std::uint8_t>(SampleSnr(Noise));
+
+    const int Dx = RoundClamped(Rd * Trig.Sin, -DistanceGridRadius, DistanceGridRadius);
+    const int Dy =
+        RoundClamped(-RoundHalfEven(Rd * Trig.Cos), -DistanceGridRadius, DistanceGridRadius);
+    Effect.DistanceX = static_cast<std::uint16_t>(Dx + DistanceGridRadius);
+    Effect.DistanceY = static_cast<std::uint16_t>(Dy + DistanceGridRadius);
+
+    Effect.ElevationIndex = static_cast<std::uint8_t>(ElevationIndex(Elevation));
+    Effect.AzimuthIndex = static_cast<std::uint16_t>(AzimuthIndex(Azimuth));
+    return Effect;
+}
+
+// Table slot of an angle: the bits of the double, well mixed.
+std::size_t SlotOf(double Angle, std::size_t Size) {
+    const auto Bits = std::bit_cast<std::uint64_t>(Angle);
+    return static_cast<std::size_t>((Bits * 0x9E3779B97F4A7C15ULL) >> 40) % Size;
+}
+
+// No parsed number has these bits (a NaN), so an empty slot never matches.
+constexpr std::uint64_t NoAngle = 0x7FF8DEADBEEF0000ULL;
+} // namespace
+
+TSampleEffect SampleEffect(double Azimuth, double Elevation, std::int32_t Noise) {
+    return EffectOf(Azimuth, Elevation, Noise, AzimuthTrig(Azimuth), DistanceCells(Elevation));
+}
+
+TSampleGeometry::TSampleGeometry()
+    : FAzimuths(AzimuthSlots, {NoAngle, {}}), FElevations(ElevationSlots, {NoAngle, 0}) {}
+
+TSampleEffect TSampleGeometry::Effect(double Azimuth, double Elevation, std::int32_t Noise) {
+    TAzimuthSlot& A = FAzimuths[SlotOf(Azimuth, AzimuthSlots)];
+    if (A.Key != std::bit_cast<std::uint64_t>(Azimuth))
+        A = {std::bit_cast<std::uint64_t>(Azimuth), AzimuthTrig(Azimuth)};
+    TElevationSlot& E = FElevations[SlotOf(Elevation, ElevationSlots)];
+    if (E.Key != std::bit_cast<std::uint64_t>(Elevation))
+        E = {std::bit_cast<std::uint64_t>(Elevation), DistanceCells(Elevation)};
+    return EffectOf(Azimuth, Elevation, Noise, A.Trig, E.Cells);
+}
+
+void TAntennaData::AddSample(double Azimuth, double Elevation, std::int32_t Noise) {
+    ApplyEffect(SampleEffect(Azimuth, Elevation, Noise));
+}
+
+void TAntennaData::ApplyEffect(const TSampleEffect& Effect) {
+    ++SampleCount;
+    const std::int32_t Snr = Effect.Snr;
+    std::int32_t& ElevCell = ElevationGrid[Effect.ElevationX][Effect.ElevationY];
     if (ElevCell < Snr)
         ElevCell = Snr;
-
-    const double Rd = GroundDistance(Elevation) / KmPerDistanceCell;
-    const int Dx = RoundClamped(Rd * SinA, -DistanceGridRadius, DistanceGridRadius);
-    const int Dy = RoundClamped(-RoundHalfEven(Rd * CosA), -DistanceGridRadius, DistanceGridRadius);
-    std::int32_t& DistCell = DistanceCell(Dx, Dy);
+    std::int32_t& DistCell = DistanceGrid[Effect.DistanceX][Effect.DistanceY];
     if (DistCell < Snr)
         DistCell = Snr;
 
-    const int E = ElevationIndex(Elevation);
-    const int K = AzimuthIndex(Azimuth);
-    if (E < Horizon[static_cast<std::size_t>(K)])
-        Horizon[static_cast<std::size_t>(K)] = E;
-    ++AzSampleCount[static_cast<std::size_t>(K)];
+    const int E = Effect.ElevationIndex;
+    const std::size_t K = Effect.AzimuthIndex;
+    // Every accepted sample counts for the horizon, whatever its SNR.
+    if (E < Horizon[K])
+        Horizon[K] = E;
+    ++AzSampleCount[K];
 
     const std::int32_t W = SnrWeight(Snr);
     ElevWeight[static_cast<std::size_t>(E)] += W;
     ElevSnrSum[static_cast<std::size_t>(E)] += std::int64_t{W} * Snr;
 
     if (E >= 5 && E <= 20) {
-        ++AzCount[static_cast<std::size_t>(K)];
-        AzSnrSum[static_cast<std::size_t>(K)] += Snr;
+        ++AzCount[K];
+        AzSnrSum[K] += Snr;
     }
 }
 

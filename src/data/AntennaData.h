@@ -32,6 +32,51 @@ int AzimuthIndex(double Azimuth);
 // Elevation index: Round(E) clamped to 0..90.
 int ElevationIndex(double Elevation);
 
+// Where one accepted sample lands in a record and what it brings: everything
+// AddSample works out from the sample alone (the trigonometry), so that it can
+// be computed away from the record and applied to it later, in order.
+struct TSampleEffect {
+    std::uint16_t ElevationX = 0;
+    std::uint16_t ElevationY = 0;
+    // DistanceGrid cell, counted from the grid's corner (-200, -200).
+    std::uint16_t DistanceX = 0;
+    std::uint16_t DistanceY = 0;
+    std::uint16_t AzimuthIndex = 0;
+    std::uint8_t ElevationIndex = 0;
+    std::uint8_t Snr = 0;
+};
+
+TSampleEffect SampleEffect(double Azimuth, double Elevation, std::int32_t Noise);
+
+// SampleEffect for many samples: remembers the trigonometry of recent angles.
+// Recordings repeat the same few thousand azimuths and elevations, and a
+// remembered result is the very result of the same computation.
+class TSampleGeometry {
+public:
+    struct TTrig {
+        double Sin = 0;
+        double Cos = 0;
+    };
+
+    TSampleGeometry();
+    TSampleEffect Effect(double Azimuth, double Elevation, std::int32_t Noise);
+
+private:
+    static constexpr std::size_t AzimuthSlots = 16384;
+    static constexpr std::size_t ElevationSlots = 8192;
+    // Key: the bits of the angle.
+    struct TAzimuthSlot {
+        std::uint64_t Key;
+        TTrig Trig;
+    };
+    struct TElevationSlot {
+        std::uint64_t Key;
+        double Cells;
+    };
+    std::vector<TAzimuthSlot> FAzimuths;
+    std::vector<TElevationSlot> FElevations;
+};
+
 // The statistics of one antenna, accumulated sample by sample. Every table is
 // fixed in size and lives inside the record: accumulating allocates nothing.
 class TAntennaData {
@@ -43,6 +88,8 @@ public:
 
     void Reset();
     void AddSample(double Azimuth, double Elevation, std::int32_t Noise);
+    // Accumulates a sample from its effect: integer work only.
+    void ApplyEffect(const TSampleEffect& Effect);
 
     // Draw the two polar images from the grids and write them as
     // OutputFolder + Name + "-dist.bmp" / "-elev.bmp". OutputFolder ends with
@@ -88,7 +135,9 @@ public:
     TAntennaData& Add(std::unique_ptr<TAntennaData> Item);
     int Count() const { return static_cast<int>(FItems.size()); }
     TAntennaData& Items(int Index) { return *FItems.at(static_cast<std::size_t>(Index)); }
-    const TAntennaData& Items(int Index) const { return *FItems.at(static_cast<std::size_t>(Index)); }
+    const TAntennaData& Items(int Index) const {
+        return *FItems.at(static_cast<std::size_t>(Index));
+    }
     TAntennaData& Last() { return *FItems.back(); }
     void Delete(int Index);
 

@@ -27,7 +27,9 @@ std::string_view HeadBeforeFirstBlank(std::string_view S) {
     return P == 0 ? std::string_view() : S.substr(0, P - 1);
 }
 
-bool IsHeaderLine(std::string_view Line) { return Line.size() >= 5 && Line[4] == ' '; }
+bool IsHeaderLine(std::string_view Line) {
+    return Line.size() >= 5 && Line[4] == ' ';
+}
 
 std::int32_t SyncInteger(const TTextFile& Telem, std::string_view Text) {
     std::int32_t Value = 0;
@@ -106,32 +108,45 @@ void SynchroniseFiles(TTextFile& Pass, TTextFile& Telem) {
         Pass.ReadLn();
 }
 
-bool ReadPassPair(TAntennaData& Antenna, const std::string& Prefix) {
+bool TPassPairReader::Open(const std::string& Prefix) {
     const std::string PassName = FindFileIgnoringCase(Prefix + "pass.dat");
     if (PassName.empty())
         return false;
     const std::string TelemName = FindFileIgnoringCase(Prefix + "telem.dat");
     if (TelemName.empty())
         return false;
-    TTextFile Pass(PassName);
+    TTextFile& Pass = FPass.emplace(PassName);
     Pass.Reset();
     const bool HasHeader = IsHeaderLine(Pass.ReadLn());
-    TTextFile Telem(TelemName);
+    TTextFile& Telem = FTelem.emplace(TelemName);
     Telem.Reset();
     if (HasHeader)
         SynchroniseFiles(Pass, Telem);
     else
         Pass.Reset();
+    return true;
+}
+
+bool TPassPairReader::Next(double& Azimuth, double& Elevation, std::int32_t& Noise) {
+    while (!FPass->Eof() && !FTelem->Eof()) {
+        const bool PassAccepted = ParsePassLine(FPass->ReadLn(), Azimuth, Elevation);
+        // Both lines are consumed; the telemetry line is parsed only when needed.
+        const std::string_view T = FTelem->ReadLn();
+        if (PassAccepted && ParseTelemLine(T, Noise))
+            return true;
+    }
+    return false;
+}
+
+bool ReadPassPair(TAntennaData& Antenna, const std::string& Prefix) {
+    TPassPairReader Reader;
+    if (!Reader.Open(Prefix))
+        return false;
     double Azimuth = 0;
     double Elevation = 0;
     std::int32_t Noise = 0;
-    while (!Pass.Eof() && !Telem.Eof()) {
-        const std::string_view P = Pass.ReadLn();
-        const bool PassAccepted = ParsePassLine(P, Azimuth, Elevation);
-        const std::string_view T = Telem.ReadLn();
-        if (PassAccepted && ParseTelemLine(T, Noise))
-            Antenna.AddSample(Azimuth, Elevation, Noise);
-    }
+    while (Reader.Next(Azimuth, Elevation, Noise))
+        Antenna.AddSample(Azimuth, Elevation, Noise);
     return true;
 }
 

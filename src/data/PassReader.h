@@ -2,13 +2,14 @@
 
 #include "data/AntennaData.h"
 
+#include "components/TextFile.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vantreo {
-
-class TTextFile;
 
 // One sample's geometry from a pass file line: an ignored first field, the
 // azimuth and the elevation. Accepted only with an elevation above 0.6 degrees.
@@ -30,6 +31,21 @@ TSyncFields ReadSyncFields(TTextFile& Telem);
 // Brings a pass file with a header line into step with its telemetry file,
 // through the synchronisation pattern that repeats every 120 telemetry lines.
 void SynchroniseFiles(TTextFile& Pass, TTextFile& Telem);
+
+// The accepted samples of one pass file pair, one after another: the two
+// files brought into step and read in lock-step to the end of the shorter.
+class TPassPairReader {
+public:
+    // Opens Prefix + "pass.dat" and Prefix + "telem.dat" and brings them into
+    // step. False, with nothing opened, when either file is missing.
+    bool Open(const std::string& Prefix);
+    // The next accepted sample; false once either file is at its end.
+    bool Next(double& Azimuth, double& Elevation, std::int32_t& Noise);
+
+private:
+    std::optional<TTextFile> FPass;
+    std::optional<TTextFile> FTelem;
+};
 
 // Adds every accepted sample of Prefix + "pass.dat" and Prefix + "telem.dat"
 // to Antenna. A missing file skips the pair silently; the result tells

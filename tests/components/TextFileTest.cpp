@@ -1,6 +1,6 @@
+#include "components/TextFile.h"
 #include "TestSupport.h"
 #include "components/Errors.h"
-#include "components/TextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -40,12 +40,55 @@ TEST(TextFile, SplitsLinesAtEveryKindOfLineEnd) {
 
 TEST(TextFile, LinesLongerThanTheBufferAndCrLfAcrossItsEdge) {
     test::TTempDir Dir;
-    const std::string Long(600 * 1024, 'x');
+    const std::string Long = "a " + std::string(TTextFile::WholeLineLimit - 2, 'x');
     // The CR of the first line ends exactly at the first buffer's edge.
     const std::string Edge(256 * 1024 - 1, 'y');
-    TTextFile File(Dir.Write("f.txt", Edge + "\r\n" + Long + "\nz"));
+    const std::string Kept = "b " + std::string(TTextFile::RestKeep - 1, 'x');
+    TTextFile File(Dir.Write("f.txt", Edge.substr(0, 1024) + "\n" + Edge + "\r\n" + Long + "\n" +
+                                          "b " + std::string(600 * 1024, 'x') + "\nz"));
     File.Reset();
-    EXPECT_EQ(ReadAll(File), (std::vector<std::string>{Edge, Long, "z"}));
+    EXPECT_EQ(ReadAll(File),
+              (std::vector<std::string>{Edge.substr(0, 1024), Edge.substr(0, TTextFile::FieldKeep),
+                                        Long, Kept, "z"}));
+}
+
+// An overlong line keeps what a field reader sees: its first field, shortened
+// only where that changes neither its integer value nor its being no integer,
+// and the text from its first blank up to a limit.
+TEST(TextFile, OverlongLinesKeepTheFirstFieldAndTheTextAfterIt) {
+    const std::size_t Huge = 3 * TTextFile::WholeLineLimit;
+    const std::size_t Head = TTextFile::FieldKeep;
+    const std::string Zeros(Head, '0');
+    const std::pair<std::string, std::string> Cases[] = {
+        // A field of leading zeros keeps its value.
+        {std::string(Huge, '0') + "5 f 12000 350", Zeros + "5 f 12000 350"},
+        {std::string("+") + std::string(Huge, '0') + "7 x",
+         std::string("+") + Zeros.substr(1) + "7 x"},
+        {std::string(Huge, '0') + " x", Zeros + " x"},
+        // Digits behind a significant one all count, up to a length no
+        // 32-bit value has.
+        {std::string(Head - 1, '0') + "1" + "23 x", std::string(Head - 1, '0') + "123 x"},
+        {std::string("1") + std::string(Huge, '0'),
+         std::string("1") + Zeros.substr(1) + std::string(16, '0')},
+        // Not an integer: the first foreign character settles it.
+        {std::string(Head, '0') + "x" + std::string(Huge, '7'), Zeros + "x"},
+        {std::string("x") + std::string(Huge, '7') + " 1 2",
+         std::string("x") + std::string(Head - 1, '7') + " 1 2"},
+        {std::string("1-") + std::string(Huge, '0'), std::string("1-") + Zeros.substr(2)},
+        {std::string("-") + std::string(Huge, '-'), std::string(Head, '-')},
+        // The text after the first blank is cut, blanks and all.
+        {std::string("t 10 20") + std::string(Huge, ' ') + "30",
+         "t 10 20" + std::string(TTextFile::RestKeep - 6, ' ')},
+        {std::string(Huge, 'n'), std::string(Head, 'n')},
+    };
+    test::TTempDir Dir;
+    for (const auto& [Line, Expected] : Cases) {
+        TTextFile File(Dir.Write("f.txt", Line + "\r\nnext"));
+        File.Reset();
+        EXPECT_EQ(File.ReadLn(), Expected) << Expected.substr(0, 40);
+        EXPECT_EQ(File.ReadLn(), "next");
+        EXPECT_TRUE(File.Eof());
+    }
 }
 
 TEST(TextFile, ReadingPastTheEndGivesEmptyLinesAndRewindStartsAgain) {
@@ -71,7 +114,8 @@ TEST(TextFile, AFileThatCannotBeOpenedNamesItself) {
         FAIL();
     } catch (const EInOutError& E) {
         EXPECT_EQ(E.Path(), Dir.Path() + "missing.dat");
-        EXPECT_NE(std::string(E.what()).find("missing.dat: cannot open the file"), std::string::npos);
+        EXPECT_NE(std::string(E.what()).find("missing.dat: cannot open the file"),
+                  std::string::npos);
     }
 }
 

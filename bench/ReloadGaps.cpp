@@ -1,0 +1,49 @@
+// Runs one reload of a tree as the window would and reports the longest time
+// the window's events would have waited: the gap between two turns.
+//   vantreo_bench_gaps ROOT OUTPUT_FOLDER
+#include "app/ReloadCycle.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+class TGapDriver : public vantreo::TReloadDriver {
+public:
+    void SetStatusText(const std::string&) override {}
+    void AntennaKept(int, const vantreo::TAntennaData&, const vantreo::TAntennaReport&) override {}
+    void ProcessMessages() override {
+        const auto Now = TClock::now();
+        Longest = std::max(Longest, Now - FLast);
+        FLast = Now;
+        ++Turns;
+    }
+    void Start() { FLast = TClock::now(); }
+
+    TClock::duration Longest{};
+    long long Turns = 0;
+
+private:
+    TClock::time_point FLast;
+};
+
+} // namespace
+
+int main(int Argc, char** Argv) {
+    if (Argc != 3) {
+        std::fprintf(stderr, "usage: %s ROOT OUTPUT_FOLDER (both ending with /)\n", Argv[0]);
+        return 2;
+    }
+    TGapDriver Driver;
+    vantreo::TReloadCycle Cycle(Driver);
+    std::unique_ptr<vantreo::TAntennaList> Antennas;
+    Driver.Start();
+    Cycle.Run({Argv[1], Argv[2], false}, Antennas);
+    Driver.ProcessMessages();
+    std::printf("turns %lld longest_gap_ms %.1f\n", Driver.Turns,
+                std::chrono::duration<double, std::milli>(Driver.Longest).count());
+    return 0;
+}

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Whole-process benchmark: one batch reload of a large archive, warm cache,
+# side by side with cat and wc -l over the same files (the hardware's floor).
+# Prints a table and appends it to bench/results.txt (not committed).
+#
+#   bench/reload.sh            # 10 antennas x 300 passes, about 1 GB
+# Settings by environment: BUILD (default build/release), VANTREO_BENCH_DIR
+# (default /tmp/vantreo-bench), ANTENNAS, PASSES, SAMPLES (per pass),
+# LONG_LINE (bytes of the pathological line, 0 to skip), RUNS (best of).
+set -euo pipefail
+
+HERE=$(cd "$(dirname "$0")" && pwd)
+BUILD=${BUILD:-$HERE/../build/release}
+WORK=${VANTREO_BENCH_DIR:-/tmp/vantreo-bench}
+ANTENNAS=${ANTENNAS:-10}
+PASSES=${PASSES:-300}
+SAMPLES=${SAMPLES:-7000}
+LONG_LINE=${LONG_LINE:-1073741824}
+RUNS=${RUNS:-3}
+RESULTS=${RESULTS:-$HERE/results.txt}
+
+VANTREO=$BUILD/src/app/vantreo
+MAKE_ARCHIVE=$BUILD/bench/vantreo_bench_archive
+GAPS=$BUILD/bench/vantreo_bench_gaps
+for Tool in "$VANTREO" "$MAKE_ARCHIVE" "$GAPS"; do
+    [[ -x $Tool ]] || { echo "missing $Tool: build the release preset first" >&2; exit 1; }
+done
+
+# Writes a tree once and keeps it for later runs.
+make_tree() { # FOLDER ANTENNAS PASSES SAMPLES [LONG_LINE]
+    local Folder=$1
+    shift
+    if [[ ! -e $Folder/.complete ]]; then
+        rm -rf "$Folder"
+        echo "writing $Folder ..." >&2
+        "$MAKE_ARCHIVE" "$Folder" "$@"
+        touch "$Folder/.complete"
+    fi
+}
+
+ARCHIVE=$WORK/archive-${ANTENNAS}x${PASSES}x${SAMPLES}
+make_tree "$ARCHIVE" "$ANTENNAS" "$PASSES" "$SAMPLES"
+mapfile -d '' FILES < <(find "$ARCHIVE" -type f \( -name '*pass.dat' -o -name '*telem.dat' \) -print0 | sort -z)
+BYTES=$(cat "${FILES[@]}" | wc -c)
+# Warm the page cache.
+cat "${FILES[@]}" >/dev/null
+cat "${FILES[@]}" >/dev/null
+
+TIMES=$(mktemp)
+OUT=$(mktemp)
+trap 'rm -f "$TIMES" "$OUT"' EXIT
+
+# Best of RUNS: sets WALL, CPU (user + system) in seconds and RSS in MB.
+measure() {
+    local Best=""
+    for ((Run = 0; Run < RUNS; ++Run)); do
+        /usr/bin/time -f '%e %U %S %M' -o "$TIMES" "$@" >"$OUT"
+        read -r W U S M <"$TIMES"
+        if [[ -z $Best ]] || awk -v a="$W" -v b="$Best" 'BEGIN { exit !(a < b) }'; then
+            Best=$W
+            WALL=$W
+            CPU=$(awk -v u="$U" -v s="$S" 'BEGIN { printf "%.2f", u + s }')
+            RSS=$(awk -v m="$M" 'BEGIN { printf "%.1f", m / 1024 }')
+        fi
+    done
+}
+
+measure cat "${FILES[@]}"
+CAT_WALL=$WALL CAT_CPU=$CPU CAT_RSS=$RSS
+measure wc -l "${FILES[@]}"
+WC_WALL=$WALL WC_CPU=$CPU WC_RSS=$RSS
+measure "$VANTREO" --batch "$ARCHIVE"
+V_WALL=$WALL V_CPU=$CPU V_RSS=$RSS
+SAMPLES_READ=$(sed -n 's/.* pass pairs, \([0-9]*\) samples; files in .*/\1/p' "$OUT" | tail -1)
+GAP=$("$GAPS" "$ARCHIVE/" "$ARCHIVE/")
+
+LONG_RSS=- NORMAL_RSS=- LONG_WALL=-
+if ((LONG_LINE > 0)); then
+    make_tree "$WORK/longline-0" 0 0 0 0
+    make_tree "$WORK/longline-$LONG_LINE" 0 0 0 "$LONG_LINE"
+    cat "$WORK/longline-$LONG_LINE/Long line/"* >/dev/null
+    measure "$VANTREO" --batch "$WORK/longline-0"
+    NORMAL_RSS=$RSS
+    RUNS=1 measure "$VANTREO" --batch "$WORK/longline-$LONG_LINE"
+    LONG_RSS=$RSS LONG_WALL=$WALL
+fi
+
+MB=$(awk -v b="$BYTES" 'BEGIN { printf "%.1f", b / 1e6 }')
+row() { # NAME WALL CPU RSS
+    awk -v n="$1" -v w="$2" -v c="$3" -v r="$4" -v mb="$MB" -v s="${5:-}" -v cw="$CAT_WALL" -v ww="$WC_WALL" 'BEGIN {
+        rate = w > 0 ? mb / w : 0
+        samples = s == "" ? "-" : sprintf("%.2f", s / w / 1e6)
+        printf "%-18s %8.2f %8.2f %9.0f %11s %10.1f %8.2f %8.2f\n", n, w, c, rate, samples, r, w / cw, w / ww
+    }'
+}
+
+{
+    echo "== $(date -u '+%Y-%m-%d %H:%M:%S UTC')  commit $(git -C "$HERE" rev-parse --short HEAD 2>/dev/null || echo '?')"
+    echo "machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1), $(free -g | awk '/^Mem:/ { print $2 " GB" }'), $(uname -sr)"
+    echo "archive: $ANTENNAS antennas x $PASSES passes x $SAMPLES samples, ${#FILES[@]} files, $MB MB, warm cache, best of $RUNS"
+    printf "%-18s %8s %8s %9s %11s %10s %8s %8s\n" "" "wall s" "cpu s" "MB/s" "Msamples/s" "peak MB" "x cat" "x wc -l"
+    row "cat" "$CAT_WALL" "$CAT_CPU" "$CAT_RSS"
+    row "wc -l" "$WC_WALL" "$WC_CPU" "$WC_RSS"
+    row "vantreo --batch" "$V_WALL" "$V_CPU" "$V_RSS" "$SAMPLES_READ"
+    echo "samples read: $SAMPLES_READ; window's longest wait during the reload: $GAP"
+    if ((LONG_LINE > 0)); then
+        echo "one line of $LONG_LINE bytes: peak $LONG_RSS MB in $LONG_WALL s; the same pair without it: peak $NORMAL_RSS MB"
+    fi
+    echo
+} | tee -a "$RESULTS"
