@@ -4,6 +4,7 @@
 #include "components/Paths.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace vantreo {
@@ -18,11 +19,25 @@ constexpr bool IsDigit(char C) {
     return C >= '0' && C <= '9';
 }
 
-// The first line end in [Begin, End), or End. Every character above CR is
-// plain text, so most characters cost a single comparison.
+// True when some byte of Word is zero.
+constexpr bool HasZeroByte(std::uint64_t Word) {
+    return ((Word - 0x0101010101010101u) & ~Word & 0x8080808080808080u) != 0;
+}
+
+// The first line end in [Begin, End), or End. Eight bytes at a time: a word
+// without LF or CR is passed over whole.
 const char* FindLineEnd(const char* Begin, const char* End) {
-    for (const char* P = Begin; P != End; ++P) {
-        if (static_cast<unsigned char>(*P) <= '\r' && (*P == '\n' || *P == '\r'))
+    constexpr std::uint64_t Lf = 0x0A0A0A0A0A0A0A0Au;
+    constexpr std::uint64_t Cr = 0x0D0D0D0D0D0D0D0Du;
+    const char* P = Begin;
+    for (; End - P >= 8; P += 8) {
+        std::uint64_t Word = 0;
+        std::memcpy(&Word, P, sizeof Word);
+        if (HasZeroByte(Word ^ Lf) || HasZeroByte(Word ^ Cr))
+            break;
+    }
+    for (; P != End; ++P) {
+        if (*P == '\n' || *P == '\r')
             return P;
     }
     return End;
