@@ -2,6 +2,7 @@
 
 #include "components/Errors.h"
 
+#include <array>
 #include <charconv>
 #include <limits>
 
@@ -10,6 +11,11 @@ namespace vantreo {
 namespace {
 constexpr bool IsTrimmed(unsigned char C) { return C <= 32; }
 constexpr bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+constexpr int MaxExactDigits = 15;
+constexpr std::array<double, 23> ExactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 } // namespace
 
 std::string_view Trim(std::string_view S) {
@@ -23,8 +29,12 @@ std::string_view Trim(std::string_view S) {
 }
 
 std::size_t Pos(char C, std::string_view S) {
-    const std::size_t P = S.find(C);
-    return P == std::string_view::npos ? 0 : P + 1;
+    // Fields are short: a plain loop beats a library call here.
+    for (std::size_t I = 0; I < S.size(); ++I) {
+        if (S[I] == C)
+            return I + 1;
+    }
+    return 0;
 }
 
 std::string_view Copy(std::string_view S, std::int64_t Index, std::int64_t Count) {
@@ -89,16 +99,28 @@ bool TryStrToFloat(std::string_view S, double& Value) {
     }
     const std::size_t MantissaStart = I;
     std::size_t Digits = 0;
+    // All digits as one integer and the number of them behind the point, for
+    // the short numbers that can be divided exactly (below).
+    std::uint64_t Mantissa = 0;
+    int SignificantDigits = 0;
+    int FractionDigits = 0;
     // Decimal position of the first significant digit, to tell an underflow
     // (value too small, taken as 0) from an overflow (rejected).
     std::int64_t Magnitude = 0;
     bool Significant = false;
+    const auto TakeDigit = [&](char C) {
+        if (Significant && SignificantDigits < MaxExactDigits + 1) {
+            Mantissa = Mantissa * 10 + static_cast<std::uint64_t>(C - '0');
+            ++SignificantDigits;
+        }
+        ++Digits;
+    };
     while (I < S.size() && IsDigit(S[I])) {
         if (Significant || S[I] != '0') {
             Significant = true;
             ++Magnitude;
         }
-        ++Digits;
+        TakeDigit(S[I]);
         ++I;
     }
     if (I < S.size() && S[I] == '.') {
@@ -110,7 +132,8 @@ bool TryStrToFloat(std::string_view S, double& Value) {
                 else
                     Significant = true;
             }
-            ++Digits;
+            TakeDigit(S[I]);
+            ++FractionDigits;
             ++I;
         }
     }
@@ -138,6 +161,15 @@ bool TryStrToFloat(std::string_view S, double& Value) {
         return false;
     if (!Significant) {
         Value = Negative ? -0.0 : 0.0;
+        return true;
+    }
+    // Up to 15 digits make an integer that a double holds exactly, and so is
+    // every power of ten up to 1e22: one division of the two is correctly
+    // rounded, the very value the full conversion gives, at a fraction of its
+    // cost. Recordings are written this way ("187.25").
+    if (Exponent == 0 && SignificantDigits <= MaxExactDigits && FractionDigits < int(ExactPowersOfTen.size())) {
+        const double Parsed = static_cast<double>(Mantissa) / ExactPowersOfTen[static_cast<std::size_t>(FractionDigits)];
+        Value = Negative ? -Parsed : Parsed;
         return true;
     }
     double Parsed = 0;

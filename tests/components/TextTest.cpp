@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstring>
 #include <optional>
+#include <random>
 
 namespace vantreo {
 namespace {
@@ -106,6 +110,42 @@ TEST(Text, StrToFloatAcceptsSignDigitsFractionExponent) {
         if (Ok && Expected) {
             EXPECT_DOUBLE_EQ(Value, *Expected) << Text;
         }
+    }
+}
+
+// Short decimals take a quicker road than long ones; both must give the
+// correctly rounded double, bit for bit what std::from_chars gives.
+TEST(Text, StrToFloatGivesTheCorrectlyRoundedValueOnEveryRoad) {
+    std::mt19937_64 Random(20261212);
+    const auto Digits = [&](int Count) {
+        std::string Text;
+        for (int I = 0; I < Count; ++I)
+            Text += char('0' + Random() % 10);
+        return Text;
+    };
+    for (int N = 0; N < 200000; ++N) {
+        std::string Text = Digits(int(Random() % 9)) + "." + Digits(int(Random() % 12));
+        if (Text == ".")
+            continue;
+        if (N % 7 == 0)
+            Text += "e" + std::to_string(int(Random() % 40) - 20);
+        double Expected = 0;
+        std::from_chars(Text.data(), Text.data() + Text.size(), Expected);
+        double Value = -1;
+        ASSERT_TRUE(TryStrToFloat(Text, Value)) << Text;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(Value), std::bit_cast<std::uint64_t>(Expected)) << Text;
+        ASSERT_TRUE(TryStrToFloat("-" + Text, Value)) << Text;
+        ASSERT_EQ(Value, -Expected) << Text;
+    }
+    // Sixteen and more digits and every power of ten at the edge of the table.
+    for (const char* Text : {"1234567890123456.7", "0.1234567890123456789", "9007199254740993",
+                             "1.0000000000000000000000001", "0.0000000000000000000001",
+                             "123456789012345.6789", "0.30000000000000004"}) {
+        double Expected = 0;
+        std::from_chars(Text, Text + std::strlen(Text), Expected);
+        double Value = -1;
+        ASSERT_TRUE(TryStrToFloat(Text, Value)) << Text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(Value), std::bit_cast<std::uint64_t>(Expected)) << Text;
     }
 }
 
