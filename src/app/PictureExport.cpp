@@ -19,8 +19,6 @@
 namespace vantreo {
 
 namespace {
-constexpr int LowNoisePlotMinDb = 30;
-
 void PaintChart(QPainter& Canvas, const TChartPicture& Chart, const TAntennaList& Antennas) {
     Canvas.fillRect(0, 0, Chart.Size.width(), Chart.Size.height(), Qt::white);
     Canvas.setFont(Chart.Font);
@@ -116,7 +114,7 @@ std::vector<std::string> ExportPictures(const TAntennaList& Antennas, const std:
     }
     TChartPicture Chart;
     Chart.Font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    Chart.PlotMinDb = LowNoiseOnly ? LowNoisePlotMinDb : 0;
+    Chart.PlotMinDb = BottomOfDbAxis(LowNoiseOnly);
     for (const TChartKind Kind : {TChartKind::ckDistance, TChartKind::ckElevation, TChartKind::ckAzimuth}) {
         Chart.Kind = Kind;
         Write(ChartBaseName(Kind) + ".png", ChartPng(Chart, Antennas));

@@ -6,6 +6,7 @@
 #include "app/BatchMode.h"
 #include "components/Image32.h"
 #include "data/AntennaData.h"
+#include "plots/ChartGeometry.h"
 #include "plots/Readout.h"
 
 #include <QByteArray>
@@ -26,7 +27,7 @@ struct TChartPicture {
     QSize Size{ChartExportWidth, ChartExportHeight};
     QFont Font;
     int PlotMinDb = 0;
-    int PlotMaxDb = 60;
+    int PlotMaxDb = TopOfDbAxis;
     bool Smooth = false;
 };
 

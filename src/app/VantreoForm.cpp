@@ -4,6 +4,7 @@
 #include "app/PictureExport.h"
 #include "components/Paths.h"
 #include "plots/AntennaTab.h"
+#include "plots/ChartGeometry.h"
 #include "plots/AntennaTabPainter.h"
 #include "plots/ChartPainter.h"
 #include "plots/PaintBox.h"
@@ -27,8 +28,7 @@ namespace {
 constexpr int ReloadDelayMs = 500;
 constexpr int FirstAntennaPage = 3;
 constexpr int TemplateTabs = 10;
-constexpr int PlotMaxDb = 60;
-constexpr int LowNoisePlotMinDb = 30;
+constexpr int PlotMaxDb = TopOfDbAxis;
 
 QString ToQt(const std::string& Text) { return QString::fromStdString(Text); }
 
@@ -67,7 +67,7 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, QWidget* Parent)
     if (LowNoiseOnly) {
         Ui->RadioGroupGoodSignalItem1->setChecked(true);
         this->LowNoiseOnly = true;
-        PlotMinDb = LowNoisePlotMinDb;
+        PlotMinDb = BottomOfDbAxis(true);
     }
 
     // A radio group reports the index of the item chosen, once it changes.
@@ -192,7 +192,7 @@ void TFormMain::CheckBoxSmoothAzClick() { Ui->PaintBoxAzimuth->update(); }
 
 void TFormMain::RadioGroupGoodSignalClick(int ItemIndex) {
     LowNoiseOnly = ItemIndex != 0;
-    PlotMinDb = LowNoiseOnly ? LowNoisePlotMinDb : 0;
+    PlotMinDb = BottomOfDbAxis(LowNoiseOnly);
     TimerReloadTimer();
 }
 

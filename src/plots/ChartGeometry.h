@@ -13,6 +13,11 @@
 
 namespace vantreo {
 
+// The SNR axis of the charts ends at 60 dB; it starts at 0 dB, or at 30 dB
+// when only low-noise data are shown.
+constexpr int TopOfDbAxis = 60;
+constexpr int BottomOfDbAxis(bool LowNoiseOnly) { return LowNoiseOnly ? 30 : 0; }
+
 // Colour of a curve and its legend entry.
 struct TRgb {
     std::uint8_t R = 0, G = 0, B = 0;
@@ -88,7 +93,7 @@ inline int CentredLeft(int X, int LabelWidth) {
 // Pixel row of an SNR: PlotMaxDb on Top, PlotMinDb on Bottom. Rows above the
 // box become 0 and rows below Bottom become Bottom, so values beyond the range
 // stay inside the box; a value that is no number (an empty range) lies on Bottom.
-int DbToY(int Bottom, int Top, double Snr, int PlotMinDb, int PlotMaxDb = 60);
+int DbToY(int Bottom, int Top, double Snr, int PlotMinDb, int PlotMaxDb = TopOfDbAxis);
 
 // Pixel columns of the three abscissas. Distance runs from 0 km at Left to
 // 3000 km at Right, elevation from 90 degrees at Left to 0 at Right, azimuth
@@ -98,7 +103,7 @@ int ElevationToX(int Left, int Right, double Degrees);
 int AzimuthToX(int Left, int Right, double Degrees);
 
 // One line per multiple of 10 dB from PlotMinDb to PlotMaxDb, bottom first.
-std::vector<TGridLine> DbGrid(const TChartFrame& Frame, int PlotMinDb, int PlotMaxDb = 60);
+std::vector<TGridLine> DbGrid(const TChartFrame& Frame, int PlotMinDb, int PlotMaxDb = TopOfDbAxis);
 
 // Ticks in drawing order: 0 to 3000 km by 500; 90 down to 0 degrees by 10;
 // 0 to 360 degrees by 45. Angle labels carry the degree sign.
@@ -110,9 +115,9 @@ std::vector<TTick> AzimuthTicks(const TChartFrame& Frame);
 // ground distance or at the elevation; empty degrees are left out, so the
 // curve bridges them.
 TPolyline DistanceCurve(const TAntennaData& Antenna, const TChartFrame& Frame, int PlotMinDb,
-                        int PlotMaxDb = 60);
+                        int PlotMaxDb = TopOfDbAxis);
 TPolyline ElevationCurve(const TAntennaData& Antenna, const TChartFrame& Frame, int PlotMinDb,
-                         int PlotMaxDb = 60);
+                         int PlotMaxDb = TopOfDbAxis);
 
 // Average SNR per azimuth degree. Plain, the curve starts on the bottom line at
 // 0 degrees and runs through every non-empty degree. Smoothed, it runs through
@@ -120,17 +125,17 @@ TPolyline ElevationCurve(const TAntennaData& Antenna, const TChartFrame& Frame, 
 // the rows of itself and two list neighbours on each side; the two points at
 // either end keep their rows, and the list does not wrap from 359 to 0.
 TPolyline AzimuthCurve(const TAntennaData& Antenna, const TChartFrame& Frame, bool Smooth,
-                       int PlotMinDb, int PlotMaxDb = 60);
+                       int PlotMinDb, int PlotMaxDb = TopOfDbAxis);
 
 // Legend position of antenna number N: one and a half text heights apart.
 TPoint LegendTopLeft(const TChartFrame& Frame, int AntennaNumber);
 
 // The whole chart for every antenna of the list, in antenna-number order.
 TChartScene DistanceChart(const TAntennaList& Antennas, const TChartFrame& Frame, int PlotMinDb,
-                          int PlotMaxDb = 60);
+                          int PlotMaxDb = TopOfDbAxis);
 TChartScene ElevationChart(const TAntennaList& Antennas, const TChartFrame& Frame, int PlotMinDb,
-                           int PlotMaxDb = 60);
+                           int PlotMaxDb = TopOfDbAxis);
 TChartScene AzimuthChart(const TAntennaList& Antennas, const TChartFrame& Frame, bool Smooth,
-                         int PlotMinDb, int PlotMaxDb = 60);
+                         int PlotMinDb, int PlotMaxDb = TopOfDbAxis);
 
 } // namespace vantreo
