@@ -47,15 +47,6 @@ std::string_view Copy(std::string_view S, std::int64_t Index, std::int64_t Count
     return S.substr(static_cast<std::size_t>(Index - 1), static_cast<std::size_t>(Length));
 }
 
-int RoundClamped(double X, int Low, int High) {
-    const double R = RoundHalfEven(X);
-    if (!(R >= Low))
-        return Low;
-    if (R > High)
-        return High;
-    return static_cast<int>(R);
-}
-
 bool TryStrToInt(std::string_view S, std::int32_t& Value) {
     bool Negative = false;
     std::size_t I = 0;

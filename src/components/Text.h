@@ -18,11 +18,28 @@ std::size_t Pos(char C, std::string_view S);
 std::string_view Copy(std::string_view S, std::int64_t Index, std::int64_t Count);
 
 // Round to the nearest integer, halves going to the even neighbour (2.5 gives 2).
-inline double RoundHalfEven(double X) { return std::nearbyint(X); }
+// Adding and taking away 2^52 leaves no bits behind the point, and the
+// addition rounds as every double operation does: to nearest, halves to even.
+// That is std::nearbyint's result without a library call, which the sample
+// geometry would otherwise make eight times per sample.
+inline double RoundHalfEven(double X) {
+    constexpr double NoFraction = 4503599627370496.0; // 2^52
+    const double Magnitude = std::fabs(X);
+    if (!(Magnitude < NoFraction))
+        return X; // integral already, infinite or NaN
+    return std::copysign((Magnitude + NoFraction) - NoFraction, X);
+}
 
 // Round half to even, then clamp to Low..High; NaN gives Low, so that an index
 // computed from it can never leave its table.
-int RoundClamped(double X, int Low, int High);
+inline int RoundClamped(double X, int Low, int High) {
+    const double R = RoundHalfEven(X);
+    if (!(R >= Low))
+        return Low;
+    if (R > High)
+        return High;
+    return static_cast<int>(R);
+}
 
 // Decimal integer: an optional sign and digits, in 32-bit range. Anything else,
 // the empty text included, raises EConversionFailure naming the text.

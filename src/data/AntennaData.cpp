@@ -114,8 +114,13 @@ TSampleEffect EffectOf(double Azimuth, double Elevation, std::int32_t Noise,
     return Effect;
 }
 
-// Table slot of an angle: the bits of the double, well mixed.
+// Table slot of an angle: its nearest hundredth of a degree, so that the
+// angles a recording writes never share one, and neighbouring samples use
+// neighbouring slots. Any other angle hashes its bits.
 std::size_t SlotOf(double Angle, std::size_t Size) {
+    const double Hundredths = Angle * 100 + 0.5;
+    if (Hundredths >= 0 && Hundredths < double(Size))
+        return static_cast<std::size_t>(Hundredths);
     const auto Bits = std::bit_cast<std::uint64_t>(Angle);
     return static_cast<std::size_t>((Bits * 0x9E3779B97F4A7C15ULL) >> 40) % Size;
 }

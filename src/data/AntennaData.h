@@ -48,9 +48,11 @@ struct TSampleEffect {
 
 TSampleEffect SampleEffect(double Azimuth, double Elevation, std::int32_t Noise);
 
-// SampleEffect for many samples: remembers the trigonometry of recent angles.
-// Recordings repeat the same few thousand azimuths and elevations, and a
-// remembered result is the very result of the same computation.
+// SampleEffect for many samples: remembers the trigonometry of angles seen.
+// Recordings write angles with two decimals, so an archive holds at most
+// 36,000 azimuths and 9,000 elevations, each of which gets a slot of its own;
+// other angles share slots. A remembered result is the very result of the
+// same computation: the slot keeps the exact bits of its angle.
 class TSampleGeometry {
 public:
     struct TTrig {
@@ -62,8 +64,9 @@ public:
     TSampleEffect Effect(double Azimuth, double Elevation, std::int32_t Noise);
 
 private:
-    static constexpr std::size_t AzimuthSlots = 16384;
-    static constexpr std::size_t ElevationSlots = 8192;
+    // Hundredths of a degree from 0 to 360 and to 90.
+    static constexpr std::size_t AzimuthSlots = 36001;
+    static constexpr std::size_t ElevationSlots = 9001;
     // Key: the bits of the angle.
     struct TAzimuthSlot {
         std::uint64_t Key;

@@ -48,10 +48,13 @@ TEST(Soak, TwoHundredReloadsGiveTheSameFilesInBoundedMemory) {
     TQuietDriver Driver;
     TReloadCycle Cycle(Driver);
     std::unique_ptr<TAntennaList> Antennas;
-    // Warm-up: the allocator and the library settle their own pools first.
-    for (int I = 0; I < 10; ++I)
+    // Warm-up: the allocator and the library settle their own pools first,
+    // for this test's own reading of the outputs too (a few MB of images).
+    std::map<std::string, std::string> Expected;
+    for (int I = 0; I < 10; ++I) {
         Cycle.Run({Settings.OutputFolder + "/", Out, false}, Antennas);
-    const auto Expected = FilesOf(Out);
+        Expected = FilesOf(Out);
+    }
     ASSERT_EQ(Expected.size(), 6u);
     const long Before = ResidentPages();
     for (int I = 10; I < 200; ++I) {

@@ -5,7 +5,9 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -41,6 +43,35 @@ TEST(Text, RoundGoesHalfToEven) {
     EXPECT_EQ(RoundClamped(-3, 0, 359), 0);
     EXPECT_EQ(RoundClamped(1e300, 0, 359), 359);
     EXPECT_EQ(RoundClamped(std::nan(""), 5, 9), 5);
+}
+
+// The rounding is ours, not the library's: it must give std::nearbyint's very
+// bits, sign of zero included, at the edges of the double range too.
+TEST(Text, RoundMatchesTheLibraryBitForBit) {
+    const auto Same = [](double X) {
+        return std::bit_cast<std::uint64_t>(RoundHalfEven(X)) ==
+               std::bit_cast<std::uint64_t>(std::nearbyint(X));
+    };
+    const double Edges[] = {0.0, -0.0, 0.49999999999999994, -0.49999999999999994,
+                            4503599627370495.5, -4503599627370495.5, 4503599627370496.0,
+                            9007199254740991.0, 1e300, -1e300, 5e-324, -5e-324,
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity()};
+    for (const double X : Edges)
+        EXPECT_TRUE(Same(X)) << X;
+    EXPECT_TRUE(std::isnan(RoundHalfEven(std::nan(""))));
+    std::mt19937_64 Random(1212);
+    for (int I = 0; I < 200000; ++I) {
+        // Random bit patterns reach every exponent; halves reach the ties.
+        const double Bits = std::bit_cast<double>(Random());
+        const double Half = double(std::int64_t(Random() % 2000001) - 1000000) / 2;
+        const double Small = std::ldexp(double(Random() % 1000000) - 500000, -int(Random() % 60));
+        for (const double X : {Bits, Half, Small}) {
+            if (!std::isnan(X)) {
+                ASSERT_TRUE(Same(X)) << X;
+            }
+        }
+    }
 }
 
 TEST(Text, StrToIntAcceptsOnlyDecimal32BitIntegers) {
