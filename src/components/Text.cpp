@@ -9,43 +9,15 @@
 namespace vantreo {
 
 namespace {
-constexpr bool IsTrimmed(unsigned char C) { return C <= 32; }
 constexpr bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
-constexpr int MaxExactDigits = 15;
+// Nine digits always fit in 32 bits.
+constexpr std::size_t MaxSafeIntDigits = 9;
+constexpr std::size_t MaxExactDigits = 15;
 constexpr std::array<double, 23> ExactPowersOfTen = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 } // namespace
-
-std::string_view Trim(std::string_view S) {
-    std::size_t First = 0;
-    std::size_t Last = S.size();
-    while (First < Last && IsTrimmed(static_cast<unsigned char>(S[First])))
-        ++First;
-    while (Last > First && IsTrimmed(static_cast<unsigned char>(S[Last - 1])))
-        --Last;
-    return S.substr(First, Last - First);
-}
-
-std::size_t Pos(char C, std::string_view S) {
-    // Fields are short: a plain loop beats a library call here.
-    for (std::size_t I = 0; I < S.size(); ++I) {
-        if (S[I] == C)
-            return I + 1;
-    }
-    return 0;
-}
-
-std::string_view Copy(std::string_view S, std::int64_t Index, std::int64_t Count) {
-    if (Index < 1)
-        Index = 1;
-    const auto Size = static_cast<std::int64_t>(S.size());
-    if (Index > Size || Count <= 0)
-        return {};
-    const std::int64_t Length = std::min(Count, Size - Index + 1);
-    return S.substr(static_cast<std::size_t>(Index - 1), static_cast<std::size_t>(Length));
-}
 
 bool TryStrToInt(std::string_view S, std::int32_t& Value) {
     bool Negative = false;
@@ -56,6 +28,17 @@ bool TryStrToInt(std::string_view S, std::int32_t& Value) {
     }
     if (I == S.size())
         return false;
+    if (S.size() - I <= MaxSafeIntDigits) {
+        // Too few digits to leave the range: no check per digit.
+        std::int32_t Acc = 0;
+        for (; I < S.size(); ++I) {
+            if (!IsDigit(S[I]))
+                return false;
+            Acc = Acc * 10 + (S[I] - '0');
+        }
+        Value = Negative ? -Acc : Acc;
+        return true;
+    }
     // Accumulate negatively so that -2147483648 fits.
     std::int64_t Acc = 0;
     for (; I < S.size(); ++I) {
@@ -88,30 +71,44 @@ bool TryStrToFloat(std::string_view S, double& Value) {
         Negative = S[I] == '-';
         ++I;
     }
+    // Up to 15 digits make an integer that a double holds exactly, and so is
+    // every power of ten up to 1e22: one division of the two is correctly
+    // rounded, the very value the full conversion gives, at a fraction of its
+    // cost. Recordings are written this way ("187.25"), so they are tried first.
+    {
+        std::size_t J = I;
+        std::uint64_t Mantissa = 0; // wraps beyond 19 digits, but is then not used
+        while (J < S.size() && IsDigit(S[J]))
+            Mantissa = Mantissa * 10 + static_cast<std::uint64_t>(S[J++] - '0');
+        std::size_t Digits = J - I;
+        std::size_t FractionDigits = 0;
+        if (J < S.size() && S[J] == '.') {
+            const std::size_t Fraction = ++J;
+            while (J < S.size() && IsDigit(S[J]))
+                Mantissa = Mantissa * 10 + static_cast<std::uint64_t>(S[J++] - '0');
+            FractionDigits = J - Fraction;
+            Digits += FractionDigits;
+        }
+        if (J == S.size() && Digits > 0 && Digits <= MaxExactDigits) {
+            const double Parsed = static_cast<double>(Mantissa) / ExactPowersOfTen[FractionDigits];
+            Value = Negative ? -Parsed : Parsed;
+            return true;
+        }
+    }
+    // Anything else goes to the full conversion, after checking the form
+    // ourselves: from_chars alone would take "inf", "nan" and hex digits.
     const std::size_t MantissaStart = I;
     std::size_t Digits = 0;
-    // All digits as one integer and the number of them behind the point, for
-    // the short numbers that can be divided exactly (below).
-    std::uint64_t Mantissa = 0;
-    int SignificantDigits = 0;
-    int FractionDigits = 0;
     // Decimal position of the first significant digit, to tell an underflow
     // (value too small, taken as 0) from an overflow (rejected).
     std::int64_t Magnitude = 0;
     bool Significant = false;
-    const auto TakeDigit = [&](char C) {
-        if (Significant && SignificantDigits < MaxExactDigits + 1) {
-            Mantissa = Mantissa * 10 + static_cast<std::uint64_t>(C - '0');
-            ++SignificantDigits;
-        }
-        ++Digits;
-    };
     while (I < S.size() && IsDigit(S[I])) {
         if (Significant || S[I] != '0') {
             Significant = true;
             ++Magnitude;
         }
-        TakeDigit(S[I]);
+        ++Digits;
         ++I;
     }
     if (I < S.size() && S[I] == '.') {
@@ -123,8 +120,7 @@ bool TryStrToFloat(std::string_view S, double& Value) {
                 else
                     Significant = true;
             }
-            TakeDigit(S[I]);
-            ++FractionDigits;
+            ++Digits;
             ++I;
         }
     }
@@ -152,15 +148,6 @@ bool TryStrToFloat(std::string_view S, double& Value) {
         return false;
     if (!Significant) {
         Value = Negative ? -0.0 : 0.0;
-        return true;
-    }
-    // Up to 15 digits make an integer that a double holds exactly, and so is
-    // every power of ten up to 1e22: one division of the two is correctly
-    // rounded, the very value the full conversion gives, at a fraction of its
-    // cost. Recordings are written this way ("187.25").
-    if (Exponent == 0 && SignificantDigits <= MaxExactDigits && FractionDigits < int(ExactPowersOfTen.size())) {
-        const double Parsed = static_cast<double>(Mantissa) / ExactPowersOfTen[static_cast<std::size_t>(FractionDigits)];
-        Value = Negative ? -Parsed : Parsed;
         return true;
     }
     double Parsed = 0;

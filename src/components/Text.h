@@ -7,15 +7,41 @@
 
 namespace vantreo {
 
+// The three below run several times on every line read: inline.
+
 // Removes every character of code 0 to 32 from both ends.
-std::string_view Trim(std::string_view S);
+inline std::string_view Trim(std::string_view S) {
+    const auto Trimmed = [](char C) { return static_cast<unsigned char>(C) <= 32; };
+    std::size_t First = 0;
+    std::size_t Last = S.size();
+    while (First < Last && Trimmed(S[First]))
+        ++First;
+    while (Last > First && Trimmed(S[Last - 1]))
+        --Last;
+    return S.substr(First, Last - First);
+}
 
 // 1-based position of the first occurrence of C in S; 0 when it does not occur.
-std::size_t Pos(char C, std::string_view S);
+inline std::size_t Pos(char C, std::string_view S) {
+    // Fields are short: a plain loop beats a library call here.
+    for (std::size_t I = 0; I < S.size(); ++I) {
+        if (S[I] == C)
+            return I + 1;
+    }
+    return 0;
+}
 
 // Up to Count characters from the 1-based position Index; an Index below 1
 // starts at 1, and the copy stops at the end of the text.
-std::string_view Copy(std::string_view S, std::int64_t Index, std::int64_t Count);
+inline std::string_view Copy(std::string_view S, std::int64_t Index, std::int64_t Count) {
+    if (Index < 1)
+        Index = 1;
+    const auto Size = static_cast<std::int64_t>(S.size());
+    if (Index > Size || Count <= 0)
+        return {};
+    const std::int64_t Length = Count < Size - Index + 1 ? Count : Size - Index + 1;
+    return S.substr(static_cast<std::size_t>(Index - 1), static_cast<std::size_t>(Length));
+}
 
 // Round to the nearest integer, halves going to the even neighbour (2.5 gives 2).
 // Adding and taking away 2^52 leaves no bits behind the point, and the

@@ -83,6 +83,12 @@ TEST(Text, StrToIntAcceptsOnlyDecimal32BitIntegers) {
         {"007", 7},
         {"2147483647", 2147483647},
         {"-2147483648", -2147483647 - 1},
+        {"999999999", 999999999},
+        {"-999999999", -999999999},
+        {"1000000000", 1000000000},
+        {"-0000000005", -5},
+        {"+00000000000000000000007", 7},
+        {"12345678x", std::nullopt},
         {"2147483648", std::nullopt},
         {"-2147483649", std::nullopt},
         {"99999999999999999999", std::nullopt},
@@ -166,12 +172,15 @@ TEST(Text, StrToFloatGivesTheCorrectlyRoundedValueOnEveryRoad) {
         ASSERT_TRUE(TryStrToFloat(Text, Value)) << Text;
         ASSERT_EQ(std::bit_cast<std::uint64_t>(Value), std::bit_cast<std::uint64_t>(Expected)) << Text;
         ASSERT_TRUE(TryStrToFloat("-" + Text, Value)) << Text;
-        ASSERT_EQ(Value, -Expected) << Text;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(Value), std::bit_cast<std::uint64_t>(-Expected))
+            << Text; // "-0.00" is -0
     }
     // Sixteen and more digits and every power of ten at the edge of the table.
     for (const char* Text : {"1234567890123456.7", "0.1234567890123456789", "9007199254740993",
                              "1.0000000000000000000000001", "0.0000000000000000000001",
-                             "123456789012345.6789", "0.30000000000000004"}) {
+                             "123456789012345.6789", "0.30000000000000004",
+                             "99999999999999999999999.5", "000000000000000001.5",
+                             "999999999999999", "0.00000000000000"}) {
         double Expected = 0;
         std::from_chars(Text, Text + std::strlen(Text), Expected);
         double Value = -1;
