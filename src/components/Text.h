@@ -18,7 +18,7 @@ inline std::string_view Trim(std::string_view S) {
         ++First;
     while (Last > First && Trimmed(S[Last - 1]))
         --Last;
-    return S.substr(First, Last - First);
+    return {S.data() + First, Last - First};
 }
 
 // 1-based position of the first occurrence of C in S; 0 when it does not occur.
@@ -40,7 +40,7 @@ inline std::string_view Copy(std::string_view S, std::int64_t Index, std::int64_
     if (Index > Size || Count <= 0)
         return {};
     const std::int64_t Length = Count < Size - Index + 1 ? Count : Size - Index + 1;
-    return S.substr(static_cast<std::size_t>(Index - 1), static_cast<std::size_t>(Length));
+    return {S.data() + (Index - 1), static_cast<std::size_t>(Length)};
 }
 
 // Round to the nearest integer, halves going to the even neighbour (2.5 gives 2).

@@ -24,7 +24,7 @@ std::string_view RestFromFirstBlank(std::string_view S, std::int64_t Limit) {
 // The text before the first blank; empty when there is none.
 std::string_view HeadBeforeFirstBlank(std::string_view S) {
     const std::size_t P = Pos(' ', S);
-    return P == 0 ? std::string_view() : S.substr(0, P - 1);
+    return P == 0 ? std::string_view() : std::string_view(S.data(), P - 1);
 }
 
 bool IsHeaderLine(std::string_view Line) {
@@ -48,11 +48,15 @@ bool IsSyncPattern(const std::array<TSyncFields, 4>& W) {
 
 bool ParsePassLine(std::string_view Line, double& Azimuth, double& Elevation) {
     const std::string_view S = Trim(RestFromFirstBlank(Line, FieldLimit));
-    const std::string_view AzText = Trim(HeadBeforeFirstBlank(S));
-    const std::string_view ElText = Trim(RestFromFirstBlank(S, FieldLimit));
+    // Azimuth before the next blank, elevation from it on. Without one the
+    // azimuth is empty text, which is no number.
+    const std::size_t Blank = Pos(' ', S);
+    if (Blank == 0)
+        return false;
     double Az = 0;
     double El = 0;
-    if (!TryStrToFloat(AzText, Az) || !TryStrToFloat(ElText, El))
+    if (!TryStrToFloat(Trim({S.data(), Blank - 1}), Az) ||
+        !TryStrToFloat(Trim(Copy(S, static_cast<std::int64_t>(Blank), FieldLimit)), El))
         return false;
     if (!(El > MinElevation))
         return false;
@@ -64,16 +68,15 @@ bool ParsePassLine(std::string_view Line, double& Azimuth, double& Elevation) {
 bool ParseTelemLine(std::string_view Line, std::int32_t& Noise) {
     std::string_view S = Trim(RestFromFirstBlank(Line, FieldLimit));
     S = Trim(RestFromFirstBlank(S, FieldLimit));
-    const std::string_view ThirdText = HeadBeforeFirstBlank(S);
-    const std::string_view NoiseText = Trim(RestFromFirstBlank(S, FieldLimit));
+    // Frame mark before the next blank, noise from it on; a frame that is not
+    // good rejects the line whatever its noise field holds.
+    const std::size_t Blank = Pos(' ', S);
+    if (Blank == 0)
+        return false;
     std::int32_t Third = 0;
-    std::int32_t Value = 0;
-    if (!TryStrToInt(ThirdText, Third) || !TryStrToInt(NoiseText, Value))
+    if (!TryStrToInt({S.data(), Blank - 1}, Third) || Third <= GoodFrameLevel)
         return false;
-    if (Third <= GoodFrameLevel)
-        return false;
-    Noise = Value;
-    return true;
+    return TryStrToInt(Trim(Copy(S, static_cast<std::int64_t>(Blank), FieldLimit)), Noise);
 }
 
 TSyncFields ReadSyncFields(TTextFile& Telem) {
