@@ -3,6 +3,7 @@
 #include "components/Errors.h"
 #include "components/Paths.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,9 @@ namespace vantreo {
 
 namespace {
 constexpr std::size_t BufferSize = 256 * 1024;
+// Behind the data, so that the line end search may read whole words; kept
+// zero, so that nothing read there is undefined or looks like a line end.
+constexpr std::size_t Padding = 8;
 // Digits kept behind the first FieldKeep characters of an integer field: more
 // than any 32-bit value has, so a longer field stays out of range.
 constexpr std::size_t TailDigitLimit = 16;
@@ -19,26 +23,33 @@ constexpr bool IsDigit(char C) {
     return C >= '0' && C <= '9';
 }
 
-// True when some byte of Word is zero.
-constexpr bool HasZeroByte(std::uint64_t Word) {
-    return ((Word - 0x0101010101010101u) & ~Word & 0x8080808080808080u) != 0;
+// The top bit of every byte of Word that is zero, and no other bit: no
+// carry crosses from one byte into the next.
+constexpr std::uint64_t ZeroBytes(std::uint64_t Word) {
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu;
+    return ~(((Word & Low7) + Low7) | Word | Low7);
 }
 
-// The first line end in [Begin, End), or End. Eight bytes at a time: a word
-// without LF or CR is passed over whole.
+// Index of the first byte in memory order whose top bit Bytes has set.
+int FirstByte(std::uint64_t Bytes) {
+    if constexpr (std::endian::native == std::endian::little)
+        return std::countr_zero(Bytes) / 8;
+    else
+        return std::countl_zero(Bytes) / 8;
+}
+
+// The first line end in [Begin, End), or End. Eight bytes at a time: the
+// last word may reach up to seven bytes past End, which must be readable and
+// hold no line end.
 const char* FindLineEnd(const char* Begin, const char* End) {
     constexpr std::uint64_t Lf = 0x0A0A0A0A0A0A0A0Au;
     constexpr std::uint64_t Cr = 0x0D0D0D0D0D0D0D0Du;
-    const char* P = Begin;
-    for (; End - P >= 8; P += 8) {
+    for (const char* P = Begin; P < End; P += 8) {
         std::uint64_t Word = 0;
         std::memcpy(&Word, P, sizeof Word);
-        if (HasZeroByte(Word ^ Lf) || HasZeroByte(Word ^ Cr))
-            break;
-    }
-    for (; P != End; ++P) {
-        if (*P == '\n' || *P == '\r')
-            return P;
+        const std::uint64_t Ends = ZeroBytes(Word ^ Lf) | ZeroBytes(Word ^ Cr);
+        if (Ends != 0)
+            return P + FirstByte(Ends);
     }
     return End;
 }
@@ -108,7 +119,7 @@ void TTextFile::Reset() {
         FFile = OpenRegularFileForReading(FPath);
         // Our own buffer does the buffering; a second one in stdio only copies.
         std::setvbuf(FFile, nullptr, _IONBF, 0);
-        FBuffer = std::make_unique_for_overwrite<char[]>(BufferSize);
+        FBuffer = std::make_unique_for_overwrite<char[]>(BufferSize + Padding);
     } else if (std::fseek(FFile, 0, SEEK_SET) != 0) {
         throw EInOutError(FPath, FLineNumber, "cannot rewind the file: " + SystemErrorText(errno));
     }
@@ -141,6 +152,7 @@ bool TTextFile::Fill() {
     }
     FStart = 0;
     FEnd = Got;
+    std::memset(FBuffer.get() + FEnd, 0, Padding);
     if (FSkipLf) {
         FSkipLf = false;
         if (FBuffer[0] == '\n')

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace vantreo {
@@ -35,6 +36,44 @@ TEST(TextFile, SplitsLinesAtEveryKindOfLineEnd) {
         TTextFile File(Dir.Write("f.txt", Contents));
         File.Reset();
         EXPECT_EQ(ReadAll(File), Expected) << Contents;
+    }
+}
+
+// Lines as a plain reading of the rules gives them: LF, CR LF or a lone CR.
+std::vector<std::string> SplitPlainly(const std::string& Text) {
+    std::vector<std::string> Lines;
+    std::string Line;
+    for (std::size_t I = 0; I < Text.size(); ++I) {
+        if (Text[I] != '\n' && Text[I] != '\r') {
+            Line += Text[I];
+            continue;
+        }
+        if (Text[I] == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n')
+            ++I;
+        Lines.push_back(std::move(Line));
+        Line.clear();
+    }
+    if (!Line.empty())
+        Lines.push_back(Line);
+    return Lines;
+}
+
+// Line ends are found a word at a time: at every offset in a word, next to
+// bytes that differ from LF and CR only in their top bit, and at the end of
+// the data, where the last word reaches past it.
+TEST(TextFile, FindsEveryLineEndWhereverItFallsInAWord) {
+    const std::string Alphabet = std::string("ab\n\r\0\x8a\x8d\xff\x0b ", 10);
+    std::mt19937 Random(1212);
+    test::TTempDir Dir;
+    for (int Round = 0; Round < 300; ++Round) {
+        // Lengths around a word and around the buffer's edge.
+        const std::size_t Size = Round < 280 ? Random() % 40 : 256 * 1024 - 20 + Random() % 40;
+        std::string Text;
+        for (std::size_t I = 0; I < Size; ++I)
+            Text += Alphabet[Random() % Alphabet.size()];
+        TTextFile File(Dir.Write("f.txt", Text));
+        File.Reset();
+        ASSERT_EQ(ReadAll(File), SplitPlainly(Text)) << "round " << Round;
     }
 }
 
