@@ -82,35 +82,45 @@ void TAntennaData::Reset() {
 }
 
 namespace {
-TSampleGeometry::TTrig AzimuthTrig(double Azimuth) {
+TSampleGeometry::TAzimuthTerms AzimuthTerms(double Azimuth) {
     const double A = Azimuth * 2 * std::numbers::pi / 360;
-    return {std::sin(A), std::cos(A)};
+    return {std::sin(A), std::cos(A), static_cast<std::uint16_t>(AzimuthIndex(Azimuth))};
 }
 
-double DistanceCells(double Elevation) {
-    return GroundDistance(Elevation) / KmPerDistanceCell;
+TSampleGeometry::TElevationTerms ElevationTerms(double Elevation) {
+    return {(1 - Elevation / 90) * 180, GroundDistance(Elevation) / KmPerDistanceCell,
+            static_cast<std::uint8_t>(ElevationIndex(Elevation))};
 }
 
-TSampleEffect EffectOf(double Azimuth, double Elevation, std::int32_t Noise,
-                       const TSampleGeometry::TTrig& Trig, double Rd) {
+// Clamps a whole number to Low..High; NaN gives Low.
+int ClampWhole(double X, int Low, int High) {
+    if (!(X >= Low))
+        return Low;
+    if (X > High)
+        return High;
+    return static_cast<int>(X);
+}
+
+TSampleEffect EffectOf(const TSampleGeometry::TAzimuthTerms& A,
+                       const TSampleGeometry::TElevationTerms& E, std::int32_t Noise) {
     TSampleEffect Effect;
     // Elevations above 90 degrees land beyond the zenith; their cell is clamped
     // so that nothing is ever written outside the grid.
-    const double R = (1 - Elevation / 90) * 180;
+    const double R = E.ElevationRadius;
     Effect.ElevationX = static_cast<std::uint16_t>(
-        RoundClamped(180 + RoundHalfEven(R * Trig.Sin), 0, ElevationGridSize - 1));
+        ClampWhole(180 + RoundHalfEven(R * A.Sin), 0, ElevationGridSize - 1));
     Effect.ElevationY = static_cast<std::uint16_t>(
-        RoundClamped(180 - RoundHalfEven(R * Trig.Cos), 0, ElevationGridSize - 1));
+        ClampWhole(180 - RoundHalfEven(R * A.Cos), 0, ElevationGridSize - 1));
     Effect.Snr = static_cast<std::uint8_t>(SampleSnr(Noise));
 
-    const int Dx = RoundClamped(Rd * Trig.Sin, -DistanceGridRadius, DistanceGridRadius);
-    const int Dy =
-        RoundClamped(-RoundHalfEven(Rd * Trig.Cos), -DistanceGridRadius, DistanceGridRadius);
+    const double Rd = E.DistanceRadius;
+    const int Dx = RoundClamped(Rd * A.Sin, -DistanceGridRadius, DistanceGridRadius);
+    const int Dy = ClampWhole(-RoundHalfEven(Rd * A.Cos), -DistanceGridRadius, DistanceGridRadius);
     Effect.DistanceX = static_cast<std::uint16_t>(Dx + DistanceGridRadius);
     Effect.DistanceY = static_cast<std::uint16_t>(Dy + DistanceGridRadius);
 
-    Effect.ElevationIndex = static_cast<std::uint8_t>(ElevationIndex(Elevation));
-    Effect.AzimuthIndex = static_cast<std::uint16_t>(AzimuthIndex(Azimuth));
+    Effect.ElevationIndex = E.Index;
+    Effect.AzimuthIndex = A.Index;
     return Effect;
 }
 
@@ -130,20 +140,20 @@ constexpr std::uint64_t NoAngle = 0x7FF8DEADBEEF0000ULL;
 } // namespace
 
 TSampleEffect SampleEffect(double Azimuth, double Elevation, std::int32_t Noise) {
-    return EffectOf(Azimuth, Elevation, Noise, AzimuthTrig(Azimuth), DistanceCells(Elevation));
+    return EffectOf(AzimuthTerms(Azimuth), ElevationTerms(Elevation), Noise);
 }
 
 TSampleGeometry::TSampleGeometry()
-    : FAzimuths(AzimuthSlots, {NoAngle, {}}), FElevations(ElevationSlots, {NoAngle, 0}) {}
+    : FAzimuths(AzimuthSlots, {NoAngle, {}}), FElevations(ElevationSlots, {NoAngle, {}}) {}
 
 TSampleEffect TSampleGeometry::Effect(double Azimuth, double Elevation, std::int32_t Noise) {
     TAzimuthSlot& A = FAzimuths[SlotOf(Azimuth, AzimuthSlots)];
     if (A.Key != std::bit_cast<std::uint64_t>(Azimuth))
-        A = {std::bit_cast<std::uint64_t>(Azimuth), AzimuthTrig(Azimuth)};
+        A = {std::bit_cast<std::uint64_t>(Azimuth), AzimuthTerms(Azimuth)};
     TElevationSlot& E = FElevations[SlotOf(Elevation, ElevationSlots)];
     if (E.Key != std::bit_cast<std::uint64_t>(Elevation))
-        E = {std::bit_cast<std::uint64_t>(Elevation), DistanceCells(Elevation)};
-    return EffectOf(Azimuth, Elevation, Noise, A.Trig, E.Cells);
+        E = {std::bit_cast<std::uint64_t>(Elevation), ElevationTerms(Elevation)};
+    return EffectOf(A.Terms, E.Terms, Noise);
 }
 
 void TAntennaData::AddSample(double Azimuth, double Elevation, std::int32_t Noise) {

@@ -55,9 +55,17 @@ TSampleEffect SampleEffect(double Azimuth, double Elevation, std::int32_t Noise)
 // same computation: the slot keeps the exact bits of its angle.
 class TSampleGeometry {
 public:
-    struct TTrig {
+    // What an azimuth alone decides.
+    struct TAzimuthTerms {
         double Sin = 0;
         double Cos = 0;
+        std::uint16_t Index = 0;
+    };
+    // What an elevation alone decides: radii in both grids and its index.
+    struct TElevationTerms {
+        double ElevationRadius = 0;
+        double DistanceRadius = 0;
+        std::uint8_t Index = 0;
     };
 
     TSampleGeometry();
@@ -70,11 +78,11 @@ private:
     // Key: the bits of the angle.
     struct TAzimuthSlot {
         std::uint64_t Key;
-        TTrig Trig;
+        TAzimuthTerms Terms;
     };
     struct TElevationSlot {
         std::uint64_t Key;
-        double Cells;
+        TElevationTerms Terms;
     };
     std::vector<TAzimuthSlot> FAzimuths;
     std::vector<TElevationSlot> FElevations;
