@@ -50,27 +50,31 @@ TIMES=$(mktemp)
 OUT=$(mktemp)
 trap 'rm -f "$TIMES" "$OUT"' EXIT
 
-# Best of RUNS: sets WALL, CPU (user + system) in seconds and RSS in MB.
-measure() {
-    local Best=""
-    for ((Run = 0; Run < RUNS; ++Run)); do
-        /usr/bin/time -f '%e %U %S %M' -o "$TIMES" "$@" >"$OUT"
-        read -r W U S M <"$TIMES"
-        if [[ -z $Best ]] || awk -v a="$W" -v b="$Best" 'BEGIN { exit !(a < b) }'; then
-            Best=$W
-            WALL=$W
-            CPU=$(awk -v u="$U" -v s="$S" 'BEGIN { printf "%.2f", u + s }')
-            RSS=$(awk -v m="$M" 'BEGIN { printf "%.1f", m / 1024 }')
-        fi
-    done
+# One timed run of a command; keeps in WALL_<KEY>, CPU_<KEY> (user + system)
+# and RSS_<KEY> (MB) the run with the shortest wall time so far.
+measure_once() { # KEY COMMAND...
+    local Key=$1
+    shift
+    /usr/bin/time -f '%e %U %S %M' -o "$TIMES" "$@" >"$OUT"
+    read -r W U S M <"$TIMES"
+    local Best="WALL_$Key"
+    if [[ -z ${!Best:-} ]] || awk -v a="$W" -v b="${!Best}" 'BEGIN { exit !(a < b) }'; then
+        printf -v "WALL_$Key" '%s' "$W"
+        printf -v "CPU_$Key" '%s' "$(awk -v u="$U" -v s="$S" 'BEGIN { printf "%.2f", u + s }')"
+        printf -v "RSS_$Key" '%s' "$(awk -v m="$M" 'BEGIN { printf "%.1f", m / 1024 }')"
+    fi
 }
 
-measure cat "${FILES[@]}"
-CAT_WALL=$WALL CAT_CPU=$CPU CAT_RSS=$RSS
-measure wc -l "${FILES[@]}"
-WC_WALL=$WALL WC_CPU=$CPU WC_RSS=$RSS
-measure "$VANTREO" --batch "$ARCHIVE"
-V_WALL=$WALL V_CPU=$CPU V_RSS=$RSS
+# Best of RUNS each; the three take turns, so that a busy moment of the
+# machine does not fall on one of them only and skew the ratios.
+for ((Run = 0; Run < RUNS; ++Run)); do
+    measure_once CAT cat "${FILES[@]}"
+    measure_once WC wc -l "${FILES[@]}"
+    measure_once V "$VANTREO" --batch "$ARCHIVE"
+done
+CAT_WALL=$WALL_CAT CAT_CPU=$CPU_CAT CAT_RSS=$RSS_CAT
+WC_WALL=$WALL_WC WC_CPU=$CPU_WC WC_RSS=$RSS_WC
+V_WALL=$WALL_V V_CPU=$CPU_V V_RSS=$RSS_V
 SAMPLES_READ=$(sed -n 's/.* pass pairs, \([0-9]*\) samples; files in .*/\1/p' "$OUT" | tail -1)
 GAP=$("$GAPS" "$ARCHIVE/" "$ARCHIVE/")
 
@@ -79,10 +83,11 @@ if ((LONG_LINE > 0)); then
     make_tree "$WORK/longline-0" 0 0 0 0
     make_tree "$WORK/longline-$LONG_LINE" 0 0 0 "$LONG_LINE"
     cat "$WORK/longline-$LONG_LINE/Long line/"* >/dev/null
-    measure "$VANTREO" --batch "$WORK/longline-0"
-    NORMAL_RSS=$RSS
-    RUNS=1 measure "$VANTREO" --batch "$WORK/longline-$LONG_LINE"
-    LONG_RSS=$RSS LONG_WALL=$WALL
+    for ((Run = 0; Run < RUNS; ++Run)); do
+        measure_once NORMAL "$VANTREO" --batch "$WORK/longline-0"
+    done
+    measure_once LONG "$VANTREO" --batch "$WORK/longline-$LONG_LINE"
+    NORMAL_RSS=$RSS_NORMAL LONG_RSS=$RSS_LONG LONG_WALL=$WALL_LONG
 fi
 
 MB=$(awk -v b="$BYTES" 'BEGIN { printf "%.1f", b / 1e6 }')

@@ -58,6 +58,11 @@ TEST(ParseTelemLine, AcceptsFourFieldsWithTheThirdAboveEleventhousand) {
         {"a b 11001.0 350", std::nullopt},
         {"a b 99999999999 350", std::nullopt},
         {"a b 12000 0x10", std::nullopt},
+        {"a b 9000 junk", std::nullopt},     // a bad frame, whatever its noise
+        {"a b 12000 ", std::nullopt},        // no noise
+        {"a b 12000\t 7", std::nullopt},     // the frame mark is not trimmed
+        {"a b 12000 " + std::string(997, ' ') + "5", std::nullopt}, // cut at 999
+        {"a b 12000 " + std::string(980, ' ') + "5", 5},
         {"", std::nullopt},
     };
     for (const auto& [Line, Expected] : Cases) {
