@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -46,8 +47,9 @@ inline std::string_view Copy(std::string_view S, std::int64_t Index, std::int64_
 // Round to the nearest integer, halves going to the even neighbour (2.5 gives 2).
 // Adding and taking away 2^52 leaves no bits behind the point, and the
 // addition rounds as every double operation does: to nearest, halves to even.
-// That is std::nearbyint's result without a library call, which the sample
-// geometry would otherwise make eight times per sample.
+// That is std::nearbyint's result without the library call, which would cost
+// the sample geometry more than its own arithmetic.
+static_assert(FLT_EVAL_METHOD == 0, "rounding needs doubles computed as doubles");
 inline double RoundHalfEven(double X) {
     constexpr double NoFraction = 4503599627370496.0; // 2^52
     const double Magnitude = std::fabs(X);
