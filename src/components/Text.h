@@ -58,15 +58,19 @@ inline double RoundHalfEven(double X) {
     return std::copysign((Magnitude + NoFraction) - NoFraction, X);
 }
 
-// Round half to even, then clamp to Low..High; NaN gives Low, so that an index
+// Clamps a whole number to Low..High; NaN gives Low, so that an index
 // computed from it can never leave its table.
-inline int RoundClamped(double X, int Low, int High) {
-    const double R = RoundHalfEven(X);
-    if (!(R >= Low))
+inline int ClampWhole(double X, int Low, int High) {
+    if (!(X >= Low))
         return Low;
-    if (R > High)
+    if (X > High)
         return High;
-    return static_cast<int>(R);
+    return static_cast<int>(X);
+}
+
+// Round half to even, then clamp to Low..High as ClampWhole does.
+inline int RoundClamped(double X, int Low, int High) {
+    return ClampWhole(RoundHalfEven(X), Low, High);
 }
 
 // Decimal integer: an optional sign and digits, in 32-bit range. Anything else,

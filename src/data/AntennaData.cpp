@@ -92,15 +92,6 @@ TSampleGeometry::TElevationTerms ElevationTerms(double Elevation) {
             static_cast<std::uint8_t>(ElevationIndex(Elevation))};
 }
 
-// Clamps a whole number to Low..High; NaN gives Low.
-int ClampWhole(double X, int Low, int High) {
-    if (!(X >= Low))
-        return Low;
-    if (X > High)
-        return High;
-    return static_cast<int>(X);
-}
-
 TSampleEffect EffectOf(const TSampleGeometry::TAzimuthTerms& A,
                        const TSampleGeometry::TElevationTerms& E, std::int32_t Noise) {
     TSampleEffect Effect;

@@ -48,7 +48,8 @@ struct TSampleEffect {
 
 TSampleEffect SampleEffect(double Azimuth, double Elevation, std::int32_t Noise);
 
-// SampleEffect for many samples: remembers the trigonometry of angles seen.
+// SampleEffect for many samples: remembers what each angle seen decides alone
+// (its trigonometry, radii and index).
 // Recordings write angles with two decimals, so an archive holds at most
 // 36,000 azimuths and 9,000 elevations, each of which gets a slot of its own;
 // other angles share slots. A remembered result is the very result of the
