@@ -50,12 +50,13 @@ TIMES=$(mktemp)
 OUT=$(mktemp)
 trap 'rm -f "$TIMES" "$OUT"' EXIT
 
-# One timed run of a command; keeps in WALL_<KEY>, CPU_<KEY> (user + system)
-# and RSS_<KEY> (MB) the run with the shortest wall time so far.
-measure_once() { # KEY COMMAND...
-    local Key=$1
-    shift
-    /usr/bin/time -f '%e %U %S %M' -o "$TIMES" "$@" >"$OUT"
+# One timed run of a command, its output into OUTPUT; keeps in WALL_<KEY>,
+# CPU_<KEY> (user + system) and RSS_<KEY> (MB) the run with the shortest wall
+# time so far.
+measure_once() { # KEY OUTPUT COMMAND...
+    local Key=$1 Output=$2
+    shift 2
+    /usr/bin/time -f '%e %U %S %M' -o "$TIMES" "$@" >"$Output"
     read -r W U S M <"$TIMES"
     local Best="WALL_$Key"
     if [[ -z ${!Best:-} ]] || awk -v a="$W" -v b="${!Best}" 'BEGIN { exit !(a < b) }'; then
@@ -68,9 +69,10 @@ measure_once() { # KEY COMMAND...
 # Best of RUNS each; the three take turns, so that a busy moment of the
 # machine does not fall on one of them only and skew the ratios.
 for ((Run = 0; Run < RUNS; ++Run)); do
-    measure_once CAT cat "${FILES[@]}"
-    measure_once WC wc -l "${FILES[@]}"
-    measure_once V "$VANTREO" --batch "$ARCHIVE"
+    # cat writes to /dev/null, so that it times the reading alone.
+    measure_once CAT /dev/null cat "${FILES[@]}"
+    measure_once WC "$OUT" wc -l "${FILES[@]}"
+    measure_once V "$OUT" "$VANTREO" --batch "$ARCHIVE"
 done
 CAT_WALL=$WALL_CAT CAT_CPU=$CPU_CAT CAT_RSS=$RSS_CAT
 WC_WALL=$WALL_WC WC_CPU=$CPU_WC WC_RSS=$RSS_WC
@@ -84,9 +86,9 @@ if ((LONG_LINE > 0)); then
     make_tree "$WORK/longline-$LONG_LINE" 0 0 0 "$LONG_LINE"
     cat "$WORK/longline-$LONG_LINE/Long line/"* >/dev/null
     for ((Run = 0; Run < RUNS; ++Run)); do
-        measure_once NORMAL "$VANTREO" --batch "$WORK/longline-0"
+        measure_once NORMAL "$OUT" "$VANTREO" --batch "$WORK/longline-0"
     done
-    measure_once LONG "$VANTREO" --batch "$WORK/longline-$LONG_LINE"
+    measure_once LONG "$OUT" "$VANTREO" --batch "$WORK/longline-$LONG_LINE"
     NORMAL_RSS=$RSS_NORMAL LONG_RSS=$RSS_LONG LONG_WALL=$WALL_LONG
 fi
 
