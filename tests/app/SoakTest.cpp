@@ -8,20 +8,64 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
+
+#if defined(__linux__)
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Blocks taken from operator new and not yet given back, over this whole
+// test program. Unlike resident memory or the allocator's own statistics it
+// does not move with what the allocator keeps cached for reuse, so a block
+// lost on every reload shows as exactly that.
+std::atomic<long long> LiveBlocks{0};
+
+} // namespace
+
+// The sanitizer build keeps its own operator new, which checks more.
+#if !defined(__SANITIZE_ADDRESS__)
+void* operator new(std::size_t Size) {
+    void* const Block = std::malloc(Size == 0 ? 1 : Size);
+    if (Block == nullptr)
+        throw std::bad_alloc();
+    LiveBlocks.fetch_add(1, std::memory_order_relaxed);
+    return Block;
+}
+
+void operator delete(void* Block) noexcept {
+    if (Block == nullptr)
+        return;
+    LiveBlocks.fetch_sub(1, std::memory_order_relaxed);
+    std::free(Block);
+}
+
+void operator delete(void* Block, std::size_t) noexcept {
+    operator delete(Block);
+}
+#endif
 
 namespace vantreo {
 namespace {
 
-// Resident pages of this process, from the second field of /proc/self/statm.
-long ResidentPages() {
+// Resident bytes of this process, from the pages in the second field of
+// /proc/self/statm; 0 where there is no such file.
+long long ResidentBytes() {
+#if defined(__linux__)
     std::ifstream Statm("/proc/self/statm");
-    long Size = 0;
-    long Resident = 0;
+    long long Size = 0;
+    long long Resident = 0;
     Statm >> Size >> Resident;
-    return Resident;
+    return Resident * sysconf(_SC_PAGESIZE);
+#else
+    return 0;
+#endif
 }
 
 std::map<std::string, std::string> FilesOf(const std::string& Folder) {
@@ -56,19 +100,29 @@ TEST(Soak, TwoHundredReloadsGiveTheSameFilesInBoundedMemory) {
         Expected = FilesOf(Out);
     }
     ASSERT_EQ(Expected.size(), 6u);
-    const long Before = ResidentPages();
+    const long long BlocksBefore = LiveBlocks.load();
+    const long long ResidentBefore = ResidentBytes();
     for (int I = 10; I < 200; ++I) {
         Cycle.Run({Settings.OutputFolder + "/", Out, false}, Antennas);
         ASSERT_EQ(FilesOf(Out), Expected) << "reload " << I;
     }
-    const long Growth = ResidentPages() - Before;
+    const long long BlockGrowth = LiveBlocks.load() - BlocksBefore;
+    const long long ResidentGrowth = ResidentBytes() - ResidentBefore;
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer keeps freed memory in quarantine; its leak check stands
-    // in for this measure there.
-    (void)Growth;
+    // in for these measures there.
+    (void)BlockGrowth;
+    (void)ResidentGrowth;
 #else
-    constexpr long PageLimit = 256; // 1 MiB of 4 KiB pages
-    EXPECT_LT(Growth, PageLimit) << "resident pages grew by " << Growth;
+    // Nothing of a reload outlives the next one.
+    EXPECT_EQ(BlockGrowth, 0) << "blocks still held grew by " << BlockGrowth;
+    // Resident memory also counts what does not come from operator new
+    // (thread stacks, mappings, the allocator's free lists). It moves with
+    // what the C library keeps for reuse, cached thread stacks and per-thread
+    // arenas among them, so it gets room for that; a reload's records
+    // (megabytes) left behind each time would still far exceed it.
+    constexpr long long ResidentLimit = 16LL << 20;
+    EXPECT_LT(ResidentGrowth, ResidentLimit) << "resident bytes grew by " << ResidentGrowth;
 #endif
 }
 
