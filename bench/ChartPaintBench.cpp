@@ -44,12 +44,14 @@ void PaintDistance(benchmark::State& State) {
 BENCHMARK(PaintDistance)->Unit(benchmark::kMillisecond);
 
 void PaintElevation(benchmark::State& State) {
-    PaintChart(State, [](QPainter& C, const auto& A) { vantreo::PaintElevationChart(C, A, 0, 60); });
+    PaintChart(State,
+               [](QPainter& C, const auto& A) { vantreo::PaintElevationChart(C, A, 0, 60); });
 }
 BENCHMARK(PaintElevation)->Unit(benchmark::kMillisecond);
 
 void PaintAzimuthSmoothed(benchmark::State& State) {
-    PaintChart(State, [](QPainter& C, const auto& A) { vantreo::PaintAzimuthChart(C, A, 0, 60, true); });
+    PaintChart(State,
+               [](QPainter& C, const auto& A) { vantreo::PaintAzimuthChart(C, A, 0, 60, true); });
 }
 BENCHMARK(PaintAzimuthSmoothed)->Unit(benchmark::kMillisecond);
 

@@ -34,8 +34,8 @@ std::vector<std::string> PassLines() {
 std::vector<std::string> TelemLines() {
     std::vector<std::string> Result;
     for (int I = 0; I < Lines; ++I)
-        Result.push_back(std::to_string(9000 + I % 7) + " 33 " + std::to_string(12000 + I % 5) + " " +
-                         std::to_string(100 + (I * 37) % 900));
+        Result.push_back(std::to_string(9000 + I % 7) + " 33 " + std::to_string(12000 + I % 5) +
+                         " " + std::to_string(100 + (I * 37) % 900));
     return Result;
 }
 
@@ -48,7 +48,8 @@ std::int64_t TotalBytes(const std::vector<std::string>& Text) {
 
 void SplitLines(benchmark::State& State) {
     const auto Text = PassLines();
-    const std::string Name = (std::filesystem::temp_directory_path() / "vantreo-bench-lines.dat").string();
+    const std::string Name =
+        (std::filesystem::temp_directory_path() / "vantreo-bench-lines.dat").string();
     {
         std::ofstream Out(Name, std::ios::binary);
         for (const auto& Line : Text)
@@ -71,7 +72,8 @@ void ConvertNumbers(benchmark::State& State) {
         double Value = 0;
         std::int32_t Integer = 0;
         for (int I = 0; I < 4; ++I)
-            benchmark::DoNotOptimize(vantreo::TryStrToFloat(Texts[static_cast<std::size_t>(I)], Value));
+            benchmark::DoNotOptimize(
+                vantreo::TryStrToFloat(Texts[static_cast<std::size_t>(I)], Value));
         benchmark::DoNotOptimize(vantreo::TryStrToInt(Texts[4], Integer));
         benchmark::DoNotOptimize(vantreo::TryStrToInt(Texts[5], Integer));
     }

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (Size < 2)
         return 0;
     const std::string_view Rest = fuzz::AsText(Data + 2, Size - 2);
-    const std::size_t Split = (std::size_t{Data[0]} | std::size_t{Data[1]} << 8) % (Rest.size() + 1);
+    const std::size_t Split =
+        (std::size_t{Data[0]} | std::size_t{Data[1]} << 8) % (Rest.size() + 1);
     static const std::string Prefix = fuzz::ScratchFolder() + "N19-";
     fuzz::WriteScratchFile(Prefix + "pass.dat", Rest.substr(0, Split));
     fuzz::WriteScratchFile(Prefix + "telem.dat", Rest.substr(Split));

@@ -2,8 +2,8 @@
 // report none, and every query on what they find stays inside the block.
 
 #include "FuzzSupport.h"
-#include "components/VersionBlock.h"
 #include "components/VersInfo.h"
+#include "components/VersionBlock.h"
 
 #include <vector>
 
@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         std::snprintf(Key, sizeof Key, "%04X%04X", T.Language, T.CodePage);
         for (const std::string_view Name : PreDefKeys) {
             std::string Text;
-            VerQueryValue(Block, "\\StringFileInfo\\" + std::string(Key) + "\\" + std::string(Name), Text);
+            VerQueryValue(Block, "\\StringFileInfo\\" + std::string(Key) + "\\" + std::string(Name),
+                          Text);
         }
     }
     return 0;

@@ -15,9 +15,11 @@ using namespace vantreo;
 
 namespace {
 
-void Write(const std::filesystem::path& Folder, const std::string& Name, std::string_view Contents) {
+void Write(const std::filesystem::path& Folder, const std::string& Name,
+           std::string_view Contents) {
     std::filesystem::create_directories(Folder);
-    std::ofstream(Folder / Name, std::ios::binary).write(Contents.data(), static_cast<std::streamsize>(Contents.size()));
+    std::ofstream(Folder / Name, std::ios::binary)
+        .write(Contents.data(), static_cast<std::streamsize>(Contents.size()));
 }
 
 // Two bytes of pass file length, the pass file, the telemetry file.
@@ -54,8 +56,10 @@ int main(int Argc, char** Argv) {
 
     std::string Pass;
     for (int I = 0; I < 8; ++I)
-        Pass += "10:00:0" + std::to_string(I) + " " + std::to_string(180 + I) + ".25 " + std::to_string(30 + I) + ".5\n";
-    Write(Root / "pass_pair", "plain", PairInput(Pass, "9001 33 12000 350\n9002 33 11000 352\n9003 33 12001 20\n"));
+        Pass += "10:00:0" + std::to_string(I) + " " + std::to_string(180 + I) + ".25 " +
+                std::to_string(30 + I) + ".5\n";
+    Write(Root / "pass_pair", "plain",
+          PairInput(Pass, "9001 33 12000 350\n9002 33 11000 352\n9003 33 12001 20\n"));
     std::string Synced = "NOAA 19 2026-12-12 10:00:00\n";
     for (int I = 0; I < 140; ++I)
         Synced += "10:00:00 " + std::to_string(I) + ".5 " + std::to_string(I % 90) + ".25\n";
@@ -65,8 +69,10 @@ int main(int Argc, char** Argv) {
     Contents.FixedInfo = TFixedFileInfo{};
     Contents.FixedInfo->dwFileVersionMS = 0x00010003;
     Contents.Translations = {{0x0809, 0x04E4}};
-    Contents.StringTables = {{"080904E4", {{"FileVersion", "1.3.0.17"}, {"ProductName", "Vantreo"}}}};
+    Contents.StringTables = {
+        {"080904E4", {{"FileVersion", "1.3.0.17"}, {"ProductName", "Vantreo"}}}};
     const TVersionBlock Block = BuildVersionBlock(Contents);
-    Write(Root / "version_query", "block", {reinterpret_cast<const char*>(Block.data()), Block.size()});
+    Write(Root / "version_query", "block",
+          {reinterpret_cast<const char*>(Block.data()), Block.size()});
     return 0;
 }

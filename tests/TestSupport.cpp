@@ -16,8 +16,9 @@ std::atomic<int> Counter{0};
 }
 
 TTempDir::TTempDir() {
-    const auto Base = std::filesystem::temp_directory_path() /
-                      ("vantreo-test-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++));
+    const auto Base =
+        std::filesystem::temp_directory_path() /
+        ("vantreo-test-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++));
     std::filesystem::remove_all(Base);
     std::filesystem::create_directories(Base);
     FPath = FromFsPath(Base) + PathDelim;

@@ -10,7 +10,9 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
     bool Batch = false;
     bool OptionsEnded = false;
     std::vector<std::string> Positional;
-    const auto Fail = [](std::string Error) { return TParsedCommandLine{std::nullopt, std::move(Error)}; };
+    const auto Fail = [](std::string Error) {
+        return TParsedCommandLine{std::nullopt, std::move(Error)};
+    };
     for (std::size_t I = 0; I < Arguments.size(); ++I) {
         const std::string& A = Arguments[I];
         const auto Value = [&](std::string& Into) {
@@ -68,9 +70,14 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
 }
 
 std::string UsageText(const std::string& ProgramName) {
-    return "Usage: " + ProgramName + " [ROOT]\n"
-           "       " + ProgramName + " --batch [--low-noise] [--export DIR] [ROOT]\n"
-           "       " + ProgramName + " --screenshot FILE.png [--tab N] [--low-noise] [ROOT]\n"
+    return "Usage: " + ProgramName +
+           " [ROOT]\n"
+           "       " +
+           ProgramName +
+           " --batch [--low-noise] [--export DIR] [ROOT]\n"
+           "       " +
+           ProgramName +
+           " --screenshot FILE.png [--tab N] [--low-noise] [ROOT]\n"
            "\n"
            "Shows how well each antenna hears weather satellites, from the recorded\n"
            "passes (*pass.dat with *telem.dat) in the folder tree below ROOT. Every\n"

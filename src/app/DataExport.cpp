@@ -22,8 +22,9 @@ std::string SamplesText(std::int64_t Samples) {
 }
 
 std::string RecommendationText(const TMeasuredHorizon& Horizon) {
-    const auto Measured = std::count_if(Horizon.begin(), Horizon.end(),
-                                        [](const THorizonDegree& D) { return D.Elevation.has_value(); });
+    const auto Measured =
+        std::count_if(Horizon.begin(), Horizon.end(),
+                      [](const THorizonDegree& D) { return D.Elevation.has_value(); });
     const std::optional<int> Minimum = RecommendedMinimumElevation(Horizon);
     if (!Minimum)
         return "none (no degree measured)";
@@ -67,14 +68,17 @@ std::optional<int> RecommendedMinimumElevation(const TMeasuredHorizon& Horizon) 
 std::string MeasuredHorizonText(const TAntennaData& Antenna) {
     const TMeasuredHorizon Horizon = MeasuredHorizon(Antenna);
     std::string Text =
-        "# Measured horizon of antenna: " + Antenna.Name + "\n"
+        "# Measured horizon of antenna: " + Antenna.Name +
+        "\n"
         "# One line per azimuth degree: azimuth elevation, both in degrees.\n"
         "# The elevation at degree d is the lowest elevation with an accepted sample\n"
         "# at azimuth d-4 .. d+5 (wrapping round 0), counted only below " +
-        std::to_string(MeasuredHorizonLimit) + ".\n"
+        std::to_string(MeasuredHorizonLimit) +
+        ".\n"
         "# A degree without such a sample reads 0 and is marked \"not measured\".\n"
         "# The comment on each line counts the accepted samples at d-4 .. d+5.\n"
-        "# Recommended single minimum elevation: " + RecommendationText(Horizon) + "\n";
+        "# Recommended single minimum elevation: " +
+        RecommendationText(Horizon) + "\n";
     for (const THorizonDegree& D : Horizon) {
         Text += std::to_string(D.Azimuth) + " " + std::to_string(D.Elevation.value_or(0)) + " # " +
                 SamplesText(D.Samples);
@@ -101,7 +105,8 @@ std::string ElevationCurveCsv(const std::vector<const TAntennaData*>& Antennas) 
             const auto I = static_cast<std::size_t>(E);
             Text += Name + "," + std::to_string(E) + "," +
                     Mean(Antenna->ElevSnrSum[I], Antenna->ElevWeight[I]) + "," +
-                    std::to_string(Antenna->ElevWeight[I]) + "," + FixedText(GroundDistance(E), 1) + "\n";
+                    std::to_string(Antenna->ElevWeight[I]) + "," + FixedText(GroundDistance(E), 1) +
+                    "\n";
         }
     }
     return Text;
@@ -113,8 +118,9 @@ std::string AzimuthCurveCsv(const std::vector<const TAntennaData*>& Antennas) {
         const std::string Name = CsvField(Antenna->Name);
         for (int A = 0; A < AzimuthCells; ++A) {
             const auto I = static_cast<std::size_t>(A);
-            Text += Name + "," + std::to_string(A) + "," + Mean(Antenna->AzSnrSum[I], Antenna->AzCount[I]) +
-                    "," + std::to_string(Antenna->AzCount[I]) + "\n";
+            Text += Name + "," + std::to_string(A) + "," +
+                    Mean(Antenna->AzSnrSum[I], Antenna->AzCount[I]) + "," +
+                    std::to_string(Antenna->AzCount[I]) + "\n";
         }
     }
     return Text;
@@ -128,13 +134,15 @@ std::string PolarGridCsv(const TAntennaData& Antenna, bool ByElevation) {
         for (int X = 0; X < Size; ++X) {
             const auto Ix = static_cast<std::size_t>(X);
             const auto Iy = static_cast<std::size_t>(Y);
-            const std::int32_t Snr = ByElevation ? Antenna.ElevationGrid[Ix][Iy] : Antenna.DistanceGrid[Ix][Iy];
+            const std::int32_t Snr =
+                ByElevation ? Antenna.ElevationGrid[Ix][Iy] : Antenna.DistanceGrid[Ix][Iy];
             if (Snr <= 0)
                 continue;
-            const TSkyPosition P = ByElevation ? ElevationCellPosition(X, Y) : DistanceCellPosition(X, Y);
-            Text += std::to_string(X) + "," + std::to_string(Y) + "," + FixedText(P.Azimuth, 2) + "," +
-                    (ByElevation ? FixedText(P.Elevation, 2) : FixedText(P.DistanceKm, 1)) + "," +
-                    std::to_string(Snr) + "\n";
+            const TSkyPosition P =
+                ByElevation ? ElevationCellPosition(X, Y) : DistanceCellPosition(X, Y);
+            Text += std::to_string(X) + "," + std::to_string(Y) + "," + FixedText(P.Azimuth, 2) +
+                    "," + (ByElevation ? FixedText(P.Elevation, 2) : FixedText(P.DistanceKm, 1)) +
+                    "," + std::to_string(Snr) + "\n";
         }
     }
     return Text;

@@ -69,12 +69,15 @@ QByteArray ChartSvg(const TChartPicture& Chart, const TAntennaList& Antennas) {
     return Bytes;
 }
 
-QByteArray MapPng(const TBitmap32& Image) { return EncodePng(ToQImage(Image)); }
+QByteArray MapPng(const TBitmap32& Image) {
+    return EncodePng(ToQImage(Image));
+}
 
 void WritePicture(const std::string& FileName, const QByteArray& Bytes) {
     if (Bytes.isEmpty())
         throw EInOutError(FileName, 0, "the picture could not be encoded");
-    WriteFileAtomically(FileName, std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())));
+    WriteFileAtomically(
+        FileName, std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())));
 }
 
 std::string ChartBaseName(TChartKind Kind) {
@@ -97,7 +100,8 @@ std::vector<std::string> ExportPictures(const TAntennaList& Antennas, const std:
     static std::array<char, 8> Program{"vantreo"};
     static std::array<char, 10> PlatformOption{"-platform"};
     static std::array<char, 10> Offscreen{"offscreen"};
-    static std::array<char*, 4> Argv{Program.data(), PlatformOption.data(), Offscreen.data(), nullptr};
+    static std::array<char*, 4> Argv{Program.data(), PlatformOption.data(), Offscreen.data(),
+                                     nullptr};
     std::unique_ptr<QGuiApplication> Application;
     if (QCoreApplication::instance() == nullptr)
         Application = std::make_unique<QGuiApplication>(Argc, Argv.data());
@@ -115,7 +119,8 @@ std::vector<std::string> ExportPictures(const TAntennaList& Antennas, const std:
     TChartPicture Chart;
     Chart.Font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     Chart.PlotMinDb = BottomOfDbAxis(LowNoiseOnly);
-    for (const TChartKind Kind : {TChartKind::ckDistance, TChartKind::ckElevation, TChartKind::ckAzimuth}) {
+    for (const TChartKind Kind :
+         {TChartKind::ckDistance, TChartKind::ckElevation, TChartKind::ckAzimuth}) {
         Chart.Kind = Kind;
         Write(ChartBaseName(Kind) + ".png", ChartPng(Chart, Antennas));
         Write(ChartBaseName(Kind) + ".svg", ChartSvg(Chart, Antennas));
@@ -123,6 +128,8 @@ std::vector<std::string> ExportPictures(const TAntennaList& Antennas, const std:
     return Names;
 }
 
-TPictureExport PictureExporter() { return ExportPictures; }
+TPictureExport PictureExporter() {
+    return ExportPictures;
+}
 
 } // namespace vantreo

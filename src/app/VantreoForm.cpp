@@ -4,15 +4,15 @@
 #include "app/PictureExport.h"
 #include "components/Paths.h"
 #include "plots/AntennaTab.h"
-#include "plots/ChartGeometry.h"
 #include "plots/AntennaTabPainter.h"
+#include "plots/ChartGeometry.h"
 #include "plots/ChartPainter.h"
 #include "plots/PaintBox.h"
 #include "ui_VantreoForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QAction>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -30,12 +30,18 @@ constexpr int FirstAntennaPage = 3;
 constexpr int TemplateTabs = 10;
 constexpr int PlotMaxDb = TopOfDbAxis;
 
-QString ToQt(const std::string& Text) { return QString::fromStdString(Text); }
+QString ToQt(const std::string& Text) {
+    return QString::fromStdString(Text);
+}
 
 // A tab caption shows '&' as a mnemonic; an antenna name means it literally.
-QString TabCaption(const std::string& Name) { return ToQt(Name).replace('&', "&&"); }
+QString TabCaption(const std::string& Name) {
+    return ToQt(Name).replace('&', "&&");
+}
 
-bool EndsWithCsv(const QString& FileName) { return FileName.endsWith(".csv", Qt::CaseInsensitive); }
+bool EndsWithCsv(const QString& FileName) {
+    return FileName.endsWith(".csv", Qt::CaseInsensitive);
+}
 
 // The failure's message, and what became of the reload.
 QString FailureMessage(const std::exception& E) {
@@ -85,7 +91,9 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, QWidget* Parent)
               &TFormMain::RadioGroupGoodSignalClick);
 
     const auto Paint = [this](auto Handler) {
-        return [this, Handler](TPaintBox& Sender, QPainter& Canvas) { (this->*Handler)(Sender, Canvas); };
+        return [this, Handler](TPaintBox& Sender, QPainter& Canvas) {
+            (this->*Handler)(Sender, Canvas);
+        };
     };
     Ui->PaintBoxDistance->OnPaint = Paint(&TFormMain::PaintBoxDistancePaint);
     Ui->PaintBoxElevation->OnPaint = Paint(&TFormMain::PaintBoxElevationPaint);
@@ -96,12 +104,14 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, QWidget* Parent)
     ShowError = [this](const QString& Message) {
         QMessageBox::critical(this, QApplication::applicationName(), Message);
     };
-    AskSaveFileName = [this](const QString& Caption, const QString& SuggestedFile, const QString& Filter) {
+    AskSaveFileName = [this](const QString& Caption, const QString& SuggestedFile,
+                             const QString& Filter) {
         return QFileDialog::getSaveFileName(this, Caption, SuggestedFile, Filter);
     };
-    const std::pair<TPaintBox*, TChartKind> Charts[] = {{Ui->PaintBoxDistance, TChartKind::ckDistance},
-                                                        {Ui->PaintBoxElevation, TChartKind::ckElevation},
-                                                        {Ui->PaintBoxAzimuth, TChartKind::ckAzimuth}};
+    const std::pair<TPaintBox*, TChartKind> Charts[] = {
+        {Ui->PaintBoxDistance, TChartKind::ckDistance},
+        {Ui->PaintBoxElevation, TChartKind::ckElevation},
+        {Ui->PaintBoxAzimuth, TChartKind::ckAzimuth}};
     for (const auto& [Box, Kind] : Charts) {
         WatchPointer(*Box);
         AddChartActions(*Box, Kind);
@@ -124,7 +134,8 @@ void TFormMain::FormCreate() {
     // A desktop font larger than the design font needs more lines for the
     // captions under the charts; they grow downwards rather than lose words.
     for (QLabel* Caption : {Ui->Label1, Ui->Label2, Ui->Label3})
-        Caption->resize(Caption->width(), std::max(Caption->height(), Caption->heightForWidth(Caption->width())));
+        Caption->resize(Caption->width(),
+                        std::max(Caption->height(), Caption->heightForWidth(Caption->width())));
     FAntennas = std::make_unique<TAntennaList>();
     Ui->PageControlPlots->setTabVisible(FirstAntennaPage, false);
     for (int I = 1; I < TemplateTabs; ++I)
@@ -176,7 +187,9 @@ void TFormMain::showEvent(QShowEvent* Event) {
     }
 }
 
-void TFormMain::FormShow() { TimerReload.start(); }
+void TFormMain::FormShow() {
+    TimerReload.start();
+}
 
 void TFormMain::closeEvent(QCloseEvent* Event) {
     // Always granted; a running reload reads no further pass and then returns.
@@ -184,11 +197,17 @@ void TFormMain::closeEvent(QCloseEvent* Event) {
     Event->accept();
 }
 
-void TFormMain::ButtonCloseClick() { close(); }
+void TFormMain::ButtonCloseClick() {
+    close();
+}
 
-void TFormMain::ButtonRefreshClick() { TimerReloadTimer(); }
+void TFormMain::ButtonRefreshClick() {
+    TimerReloadTimer();
+}
 
-void TFormMain::CheckBoxSmoothAzClick() { Ui->PaintBoxAzimuth->update(); }
+void TFormMain::CheckBoxSmoothAzClick() {
+    Ui->PaintBoxAzimuth->update();
+}
 
 void TFormMain::RadioGroupGoodSignalClick(int ItemIndex) {
     LowNoiseOnly = ItemIndex != 0;
@@ -280,7 +299,9 @@ void TFormMain::AntennaKept(int Number, const TAntennaData& Antenna, const TAnte
     Ui->PaintBoxAzimuth->update();
 }
 
-void TFormMain::ProcessMessages() { QCoreApplication::processEvents(); }
+void TFormMain::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
 
 void TFormMain::PaintBoxAnt0Paint(TPaintBox& Sender, QPainter& Canvas) {
     PaintAntennaTab(Sender.Tag(), Canvas);
@@ -347,11 +368,13 @@ void TFormMain::ShowReadout(const TPaintBox& Box, int X, int Y) {
     std::string Text;
     if (const std::optional<TChartKind> Kind = ChartKindOf(Box)) {
         const TChartFrame Frame = ChartFrameFor(Box.font(), Box.width(), Box.height());
-        if (const auto Readout = ChartReadoutAt(*Kind, *FAntennas, Frame, Ui->CheckBoxSmoothAz->isChecked(),
-                                                PlotMinDb, PlotMaxDb, X, Y))
+        if (const auto Readout =
+                ChartReadoutAt(*Kind, *FAntennas, Frame, Ui->CheckBoxSmoothAz->isChecked(),
+                               PlotMinDb, PlotMaxDb, X, Y))
             Text = ChartReadoutText(*Readout);
     } else if (Box.Tag() < FAntennas->Count()) {
-        if (const auto Readout = PolarReadoutAt(FAntennas->Items(Box.Tag()), PolarByElevation, X, Y))
+        if (const auto Readout =
+                PolarReadoutAt(FAntennas->Items(Box.Tag()), PolarByElevation, X, Y))
             Text = PolarReadoutText(*Readout);
     }
     SetStatusText(Text);
@@ -383,7 +406,8 @@ void TFormMain::SetExportsEnabled(bool Enabled) {
         Action->setEnabled(Enabled);
 }
 
-void TFormMain::ExportTo(const QString& Caption, const std::string& Suggested, const QString& Filter,
+void TFormMain::ExportTo(const QString& Caption, const std::string& Suggested,
+                         const QString& Filter,
                          const std::function<void(const std::string& FileName)>& Export) {
     if (FReloading)
         return;
@@ -401,13 +425,16 @@ void TFormMain::ExportTo(const QString& Caption, const std::string& Suggested, c
 void TFormMain::SaveMapPng(int N) {
     if (N >= FAntennas->Count())
         return;
-    ExportTo("Save map as PNG", FRootFolder + FAntennas->Items(N).Name + (PolarByElevation ? "-elev.png" : "-dist.png"),
-             "PNG image (*.png)", [this, N](const std::string& FileName) {
-                 if (N >= FAntennas->Count())
-                     return;
-                 const TAntennaData& Antenna = FAntennas->Items(N);
-                 WritePicture(FileName, MapPng(PolarByElevation ? Antenna.ElevationImage : Antenna.DistanceImage));
-             });
+    ExportTo(
+        "Save map as PNG",
+        FRootFolder + FAntennas->Items(N).Name + (PolarByElevation ? "-elev.png" : "-dist.png"),
+        "PNG image (*.png)", [this, N](const std::string& FileName) {
+            if (N >= FAntennas->Count())
+                return;
+            const TAntennaData& Antenna = FAntennas->Items(N);
+            WritePicture(FileName,
+                         MapPng(PolarByElevation ? Antenna.ElevationImage : Antenna.DistanceImage));
+        });
 }
 
 void TFormMain::ExportHorizon(int N) {
@@ -418,11 +445,15 @@ void TFormMain::ExportHorizon(int N) {
                  if (N >= FAntennas->Count())
                      return;
                  const TAntennaData& Antenna = FAntennas->Items(N);
-                 WriteFileAtomically(FileName, EndsWithCsv(ToQt(FileName)) ? MeasuredHorizonCsv(Antenna)
-                                                                            : MeasuredHorizonText(Antenna));
-                 const std::optional<int> Minimum = RecommendedMinimumElevation(MeasuredHorizon(Antenna));
-                 SetStatusText("Horizon written to " + FileName + "; recommended minimum elevation: " +
-                               (Minimum ? std::to_string(*Minimum) + "\u00B0 (90th percentile of the measured degrees)"
+                 WriteFileAtomically(FileName, EndsWithCsv(ToQt(FileName))
+                                                   ? MeasuredHorizonCsv(Antenna)
+                                                   : MeasuredHorizonText(Antenna));
+                 const std::optional<int> Minimum =
+                     RecommendedMinimumElevation(MeasuredHorizon(Antenna));
+                 SetStatusText("Horizon written to " + FileName +
+                               "; recommended minimum elevation: " +
+                               (Minimum ? std::to_string(*Minimum) +
+                                              "\u00B0 (90th percentile of the measured degrees)"
                                         : std::string("none, no degree measured")));
              });
 }
@@ -431,10 +462,12 @@ void TFormMain::ExportMapData(int N) {
     if (N >= FAntennas->Count())
         return;
     ExportTo("Export data as CSV",
-             FRootFolder + FAntennas->Items(N).Name + (PolarByElevation ? ElevationGridSuffix : DistanceGridSuffix),
+             FRootFolder + FAntennas->Items(N).Name +
+                 (PolarByElevation ? ElevationGridSuffix : DistanceGridSuffix),
              "CSV (*.csv)", [this, N](const std::string& FileName) {
                  if (N < FAntennas->Count())
-                     WriteFileAtomically(FileName, PolarGridCsv(FAntennas->Items(N), PolarByElevation));
+                     WriteFileAtomically(FileName,
+                                         PolarGridCsv(FAntennas->Items(N), PolarByElevation));
              });
 }
 
@@ -446,7 +479,8 @@ void TFormMain::SaveChart(TChartKind Kind, bool Svg) {
     };
     ExportTo(Svg ? "Save chart as SVG" : "Save chart as PNG",
              FRootFolder + ChartBaseName(Kind) + (Svg ? ".svg" : ".png"),
-             Svg ? "SVG image (*.svg)" : "PNG image (*.png)", [this, Kind, Svg, Box](const std::string& FileName) {
+             Svg ? "SVG image (*.svg)" : "PNG image (*.png)",
+             [this, Kind, Svg, Box](const std::string& FileName) {
                  TChartPicture Chart;
                  Chart.Kind = Kind;
                  Chart.Size = Box().size();
@@ -454,18 +488,21 @@ void TFormMain::SaveChart(TChartKind Kind, bool Svg) {
                  Chart.PlotMinDb = PlotMinDb;
                  Chart.PlotMaxDb = PlotMaxDb;
                  Chart.Smooth = Ui->CheckBoxSmoothAz->isChecked();
-                 WritePicture(FileName, Svg ? ChartSvg(Chart, *FAntennas) : ChartPng(Chart, *FAntennas));
+                 WritePicture(FileName,
+                              Svg ? ChartSvg(Chart, *FAntennas) : ChartPng(Chart, *FAntennas));
              });
 }
 
 void TFormMain::ExportChartData(TChartKind Kind) {
     const bool ByAzimuth = Kind == TChartKind::ckAzimuth;
-    ExportTo("Export data as CSV", FRootFolder + (ByAzimuth ? "azimuth-curves.csv" : "elevation-curves.csv"),
+    ExportTo("Export data as CSV",
+             FRootFolder + (ByAzimuth ? "azimuth-curves.csv" : "elevation-curves.csv"),
              "CSV (*.csv)", [this, ByAzimuth](const std::string& FileName) {
                  std::vector<const TAntennaData*> All;
                  for (int N = 0; N < FAntennas->Count(); ++N)
                      All.push_back(&FAntennas->Items(N));
-                 WriteFileAtomically(FileName, ByAzimuth ? AzimuthCurveCsv(All) : ElevationCurveCsv(All));
+                 WriteFileAtomically(FileName,
+                                     ByAzimuth ? AzimuthCurveCsv(All) : ElevationCurveCsv(All));
              });
 }
 

@@ -49,7 +49,8 @@ public:
 
     // Asks where an export goes: the file name, or empty when the user
     // cancels. A save-file dialog unless replaced (tests).
-    std::function<QString(const QString& Caption, const QString& SuggestedFile, const QString& Filter)>
+    std::function<QString(const QString& Caption, const QString& SuggestedFile,
+                          const QString& Filter)>
         AskSaveFileName;
 
     // The tab page, polar view and scale view of antenna N, found by name.
@@ -86,7 +87,8 @@ private:
     // The reload's reports.
     void ReloadStarted() override;
     void SetStatusText(const std::string& Text) override;
-    void AntennaKept(int Number, const TAntennaData& Antenna, const TAntennaReport& Report) override;
+    void AntennaKept(int Number, const TAntennaData& Antenna,
+                     const TAntennaReport& Report) override;
     void ProcessMessages() override;
 
     void RunReload();

@@ -4,7 +4,9 @@
 
 namespace vantreo {
 
-void TQtVersionLabel::SetCaption(const std::string& Caption) { setText(QString::fromStdString(Caption)); }
+void TQtVersionLabel::SetCaption(const std::string& Caption) {
+    setText(QString::fromStdString(Caption));
+}
 
 void TQtVersionListView::Clear() {
     clear();
@@ -18,7 +20,8 @@ void TQtVersionListView::SetReportStyle() {
 }
 
 void TQtVersionListView::SetReadOnly(bool ReadOnly) {
-    setEditTriggers(ReadOnly ? QAbstractItemView::NoEditTriggers : QAbstractItemView::DoubleClicked);
+    setEditTriggers(ReadOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked);
 }
 
 void TQtVersionListView::SetColumnClick(bool ColumnClick) {

@@ -9,6 +9,8 @@ int RunWindow(int, char**, const TCommandLine&) {
     return 2;
 }
 
-TPictureExport PictureExporter() { return {}; }
+TPictureExport PictureExporter() {
+    return {};
+}
 
 } // namespace vantreo

@@ -114,7 +114,8 @@ std::string FindFileIgnoringCase(std::string_view FileName) {
 std::string ExecutableFolder() {
 #ifdef _WIN32
     std::wstring Buffer(32768, L'\0');
-    const DWORD Length = GetModuleFileNameW(nullptr, Buffer.data(), static_cast<DWORD>(Buffer.size()));
+    const DWORD Length =
+        GetModuleFileNameW(nullptr, Buffer.data(), static_cast<DWORD>(Buffer.size()));
     Buffer.resize(Length);
     return ExtractFilePath(FromFsPath(std::filesystem::path(Buffer)));
 #else
@@ -155,7 +156,9 @@ void WriteFileAtomically(const std::string& FileName, std::string_view Contents)
         Fail("cannot replace the file", Ec.value());
 }
 
-char FoldCase(char C) { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C; }
+char FoldCase(char C) {
+    return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C;
+}
 
 int CompareTextIgnoringCase(std::string_view A, std::string_view B) {
     const std::size_t N = std::min(A.size(), B.size());

@@ -9,14 +9,16 @@
 namespace vantreo {
 
 namespace {
-constexpr bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+constexpr bool IsDigit(char C) {
+    return C >= '0' && C <= '9';
+}
 
 // Nine digits always fit in 32 bits.
 constexpr std::size_t MaxSafeIntDigits = 9;
 constexpr std::size_t MaxExactDigits = 15;
-constexpr std::array<double, 23> ExactPowersOfTen = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::array<double, 23> ExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 } // namespace
 
 bool TryStrToInt(std::string_view S, std::int32_t& Value) {

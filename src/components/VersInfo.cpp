@@ -16,9 +16,10 @@ constexpr std::uint16_t DefaultCodePage = 0x04E4;
 
 // The rows of the list view, most telling first.
 constexpr std::array<TPreDef, PreDefCount> ListViewOrder = {
-    TPreDef::pdProductName,      TPreDef::pdProductVersion, TPreDef::pdCompanyName, TPreDef::pdLegalCopyright,
-    TPreDef::pdLegalTrademarks,  TPreDef::pdFileDescription, TPreDef::pdFileVersion, TPreDef::pdInternalName,
-    TPreDef::pdOriginalFilename, TPreDef::pdBuildFlags,      TPreDef::pdComments,
+    TPreDef::pdProductName,    TPreDef::pdProductVersion,  TPreDef::pdCompanyName,
+    TPreDef::pdLegalCopyright, TPreDef::pdLegalTrademarks, TPreDef::pdFileDescription,
+    TPreDef::pdFileVersion,    TPreDef::pdInternalName,    TPreDef::pdOriginalFilename,
+    TPreDef::pdBuildFlags,     TPreDef::pdComments,
 };
 
 std::span<const std::uint8_t> Bytes(const std::string& Value) {
@@ -27,7 +28,8 @@ std::span<const std::uint8_t> Bytes(const std::string& Value) {
 
 std::string TranslationKey(std::uint16_t Language, std::uint16_t CodePage) {
     std::array<char, 9> Key{};
-    std::snprintf(Key.data(), Key.size(), "%.4X%.4X", static_cast<unsigned>(Language), static_cast<unsigned>(CodePage));
+    std::snprintf(Key.data(), Key.size(), "%.4X%.4X", static_cast<unsigned>(Language),
+                  static_cast<unsigned>(CodePage));
     return Key.data();
 }
 
@@ -59,14 +61,17 @@ TBuildFlags TFixedFileVersionInfo::BuildFlags() const {
     return Flags;
 }
 
-void TVersionNumberInformation::Assign(std::uint32_t VersionMS, std::uint32_t VersionLS, std::string VersionString) {
+void TVersionNumberInformation::Assign(std::uint32_t VersionMS, std::uint32_t VersionLS,
+                                       std::string VersionString) {
     FValid = true;
     FVersionMS = VersionMS;
     FVersionLS = VersionLS;
     FVersionString = std::move(VersionString);
 }
 
-void TVersionNumberInformation::Invalidate() { FValid = false; }
+void TVersionNumberInformation::Invalidate() {
+    FValid = false;
+}
 
 std::uint16_t TVersionNumberInformation::NumberPart(int Index) const {
     if (!FValid)
@@ -90,8 +95,8 @@ std::string TVersionNumberInformation::DisplayText() const {
         return {};
     if (!FVersionString.empty())
         return FVersionString;
-    return std::to_string(NumberPart(0)) + "." + std::to_string(NumberPart(1)) + "." + std::to_string(NumberPart(2)) +
-           "." + std::to_string(NumberPart(3));
+    return std::to_string(NumberPart(0)) + "." + std::to_string(NumberPart(1)) + "." +
+           std::to_string(NumberPart(2)) + "." + std::to_string(NumberPart(3));
 }
 
 TVersionInfoResource::~TVersionInfoResource() {
@@ -182,8 +187,9 @@ std::string TVersionInfoResource::GetPredefString(int Ordinal) const {
 std::string TVersionInfoResource::QueryStringValue(std::string_view Key) const {
     if (FBlock.empty())
         return {};
-    const std::string Translation =
-        FTranslationIndex < FTranslations.size() ? FTranslations[FTranslationIndex] : std::string(DefaultTranslation);
+    const std::string Translation = FTranslationIndex < FTranslations.size()
+                                        ? FTranslations[FTranslationIndex]
+                                        : std::string(DefaultTranslation);
     std::string Value;
     if (!VerQueryValue(FBlock, "\\StringFileInfo\\" + Translation + "\\" + std::string(Key), Value))
         return {};
@@ -284,7 +290,8 @@ void TVersionInfoResource::LoadVersionData() {
     if (FTranslationIndex >= FTranslations.size())
         FTranslationIndex = 0;
     FFileVersion.Assign(FFixedInfo.FileVersionMS(), FFixedInfo.FileVersionLS(), GetPredefString(2));
-    FProductVersion.Assign(FFixedInfo.ProductVersionMS(), FFixedInfo.ProductVersionLS(), GetPredefString(8));
+    FProductVersion.Assign(FFixedInfo.ProductVersionMS(), FFixedInfo.ProductVersionLS(),
+                           GetPredefString(8));
     UpdateLinkedControls();
 }
 

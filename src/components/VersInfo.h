@@ -12,8 +12,7 @@
 namespace vantreo {
 
 // A set over an enumeration of at most as many values as TBits has bits.
-template <typename TEnum, typename TBits>
-class TEnumSet {
+template <typename TEnum, typename TBits> class TEnumSet {
 public:
     constexpr TEnumSet() = default;
     constexpr TEnumSet(std::initializer_list<TEnum> Values) {
@@ -29,7 +28,9 @@ public:
     constexpr bool operator==(const TEnumSet&) const = default;
 
 private:
-    static constexpr TBits Bit(TEnum V) { return static_cast<TBits>(TBits{1} << static_cast<unsigned>(V)); }
+    static constexpr TBits Bit(TEnum V) {
+        return static_cast<TBits>(TBits{1} << static_cast<unsigned>(V));
+    }
 
     TBits FBits = 0;
 };
@@ -52,27 +53,38 @@ constexpr std::size_t PreDefCount = 11;
 using TPreDefs = TEnumSet<TPreDef, std::uint16_t>;
 
 constexpr TPreDefs AllPreDefs = {
-    TPreDef::pdCompanyName,    TPreDef::pdFileDescription, TPreDef::pdFileVersion,      TPreDef::pdInternalName,
-    TPreDef::pdLegalCopyright, TPreDef::pdLegalTrademarks, TPreDef::pdOriginalFilename, TPreDef::pdProductName,
-    TPreDef::pdProductVersion, TPreDef::pdComments,        TPreDef::pdBuildFlags,
+    TPreDef::pdCompanyName,      TPreDef::pdFileDescription, TPreDef::pdFileVersion,
+    TPreDef::pdInternalName,     TPreDef::pdLegalCopyright,  TPreDef::pdLegalTrademarks,
+    TPreDef::pdOriginalFilename, TPreDef::pdProductName,     TPreDef::pdProductVersion,
+    TPreDef::pdComments,         TPreDef::pdBuildFlags,
 };
 
 // The string table keys and the list view captions of the items, by ordinal.
 constexpr std::array<std::string_view, PreDefCount> PreDefKeys = {
-    "CompanyName",      "FileDescription", "FileVersion", "InternalName", "LegalCopyright", "LegalTrademarks",
-    "OriginalFilename", "ProductName",     "ProductVersion", "Comments",  "BuildFlags",
+    "CompanyName",    "FileDescription", "FileVersion",      "InternalName",
+    "LegalCopyright", "LegalTrademarks", "OriginalFilename", "ProductName",
+    "ProductVersion", "Comments",        "BuildFlags",
 };
 constexpr std::array<std::string_view, PreDefCount> PreDefCaptions = {
-    "Company Name",      "File Description", "File Version",    "Internal Name", "Legal Copyright", "Legal Trademarks",
-    "Original Filename", "Product Name",     "Product Version", "Comments",      "Build Flags",
+    "Company Name",    "File Description", "File Version",      "Internal Name",
+    "Legal Copyright", "Legal Trademarks", "Original Filename", "Product Name",
+    "Product Version", "Comments",         "Build Flags",
 };
 
-enum class TBuildFlag : std::uint8_t { bfDebug, bfInfoInferred, bfPatched, bfPreRelease, bfPrivate, bfSpecial };
+enum class TBuildFlag : std::uint8_t {
+    bfDebug,
+    bfInfoInferred,
+    bfPatched,
+    bfPreRelease,
+    bfPrivate,
+    bfSpecial
+};
 constexpr std::size_t BuildFlagCount = 6;
 using TBuildFlags = TEnumSet<TBuildFlag, std::uint8_t>;
 
 // The file-flag bit that sets each build flag, and its name, by ordinal.
-constexpr std::array<std::uint32_t, BuildFlagCount> BuildFlagBits = {0x01, 0x10, 0x04, 0x02, 0x08, 0x20};
+constexpr std::array<std::uint32_t, BuildFlagCount> BuildFlagBits = {0x01, 0x10, 0x04,
+                                                                     0x02, 0x08, 0x20};
 constexpr std::array<std::string_view, BuildFlagCount> BuildFlagNames = {
     "Debug", "Info Inferred", "Patched", "Pre-Release", "Private", "Special",
 };
@@ -201,15 +213,23 @@ public:
     std::string Comments() const { return GetPredefString(9); }
 
     TVersionLabel* VersionLabel() const { return FVersionLabel; }
-    void SetVersionLabel(TVersionLabel* Value) { LinkLabel(FVersionLabel, Value, TPreDef::pdFileVersion); }
+    void SetVersionLabel(TVersionLabel* Value) {
+        LinkLabel(FVersionLabel, Value, TPreDef::pdFileVersion);
+    }
     TVersionListView* VersionListView() const { return FVersionListView; }
     void SetVersionListView(TVersionListView* Value);
     TVersionLabel* DescriptionLabel() const { return FDescriptionLabel; }
-    void SetDescriptionLabel(TVersionLabel* Value) { LinkLabel(FDescriptionLabel, Value, TPreDef::pdFileDescription); }
+    void SetDescriptionLabel(TVersionLabel* Value) {
+        LinkLabel(FDescriptionLabel, Value, TPreDef::pdFileDescription);
+    }
     TVersionLabel* CopyrightLabel() const { return FCopyrightLabel; }
-    void SetCopyrightLabel(TVersionLabel* Value) { LinkLabel(FCopyrightLabel, Value, TPreDef::pdLegalCopyright); }
+    void SetCopyrightLabel(TVersionLabel* Value) {
+        LinkLabel(FCopyrightLabel, Value, TPreDef::pdLegalCopyright);
+    }
     TVersionLabel* ProductLabel() const { return FProductLabel; }
-    void SetProductLabel(TVersionLabel* Value) { LinkLabel(FProductLabel, Value, TPreDef::pdProductName); }
+    void SetProductLabel(TVersionLabel* Value) {
+        LinkLabel(FProductLabel, Value, TPreDef::pdProductName);
+    }
 
     TPreDefs ShowResource() const { return FShowResource; }
     void SetShowResource(TPreDefs Value);

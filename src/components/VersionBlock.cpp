@@ -26,14 +26,17 @@ constexpr std::uint16_t TextNode = 1;
 // Length, value length and type precede every key.
 constexpr std::size_t NodeHeaderSize = 6;
 
-constexpr std::size_t Align4(std::size_t N) { return (N + 3) & ~std::size_t{3}; }
+constexpr std::size_t Align4(std::size_t N) {
+    return (N + 3) & ~std::size_t{3};
+}
 
 std::uint16_t GetU16(std::span<const std::uint8_t> B, std::size_t At) {
     return static_cast<std::uint16_t>(B[At] | (B[At + 1] << 8));
 }
 
 std::uint32_t GetU32(std::span<const std::uint8_t> B, std::size_t At) {
-    return static_cast<std::uint32_t>(GetU16(B, At)) | (static_cast<std::uint32_t>(GetU16(B, At + 2)) << 16);
+    return static_cast<std::uint32_t>(GetU16(B, At)) |
+           (static_cast<std::uint32_t>(GetU16(B, At + 2)) << 16);
 }
 
 void AppendUtf8(std::string& Out, char32_t C) {
@@ -81,7 +84,11 @@ std::u16string Utf8ToUtf16(std::string_view Text) {
     std::size_t I = 0;
     while (I < Text.size()) {
         const auto Lead = static_cast<unsigned char>(Text[I]);
-        const std::size_t Length = Lead < 0x80 ? 1 : (Lead >> 5) == 0x6 ? 2 : (Lead >> 4) == 0xE ? 3 : (Lead >> 3) == 0x1E ? 4 : 0;
+        const std::size_t Length = Lead < 0x80           ? 1
+                                   : (Lead >> 5) == 0x6  ? 2
+                                   : (Lead >> 4) == 0xE  ? 3
+                                   : (Lead >> 3) == 0x1E ? 4
+                                                         : 0;
         char32_t C = ReplacementCharacter;
         std::size_t Used = 1;
         if (Length == 1) {
@@ -95,7 +102,8 @@ std::u16string Utf8ToUtf16(std::string_view Text) {
                 Value = (Value << 6) | (Next & 0x3F);
             }
             constexpr std::array<char32_t, 5> Smallest = {0, 0, 0x80, 0x800, 0x10000};
-            if (Ok && Value >= Smallest[Length] && Value <= 0x10FFFF && (Value < 0xD800 || Value > 0xDFFF)) {
+            if (Ok && Value >= Smallest[Length] && Value <= 0x10FFFF &&
+                (Value < 0xD800 || Value > 0xDFFF)) {
                 C = Value;
                 Used = Length;
             }
@@ -150,7 +158,8 @@ public:
 private:
     static std::uint16_t Checked(std::size_t Length, std::string_view Key) {
         if (Length > 0xFFFF)
-            throw EVantreoError({}, 0, "the version entry \"" + std::string(Key) + "\" is longer than 65535 bytes");
+            throw EVantreoError(
+                {}, 0, "the version entry \"" + std::string(Key) + "\" is longer than 65535 bytes");
         return static_cast<std::uint16_t>(Length);
     }
 
@@ -159,9 +168,9 @@ private:
 
 void PutFixedInfo(TBlockWriter& W, const TFixedFileInfo& F) {
     for (const std::uint32_t V :
-         {F.dwSignature, F.dwStrucVersion, F.dwFileVersionMS, F.dwFileVersionLS, F.dwProductVersionMS,
-          F.dwProductVersionLS, F.dwFileFlagsMask, F.dwFileFlags, F.dwFileOS, F.dwFileType, F.dwFileSubtype,
-          F.dwFileDateMS, F.dwFileDateLS})
+         {F.dwSignature, F.dwStrucVersion, F.dwFileVersionMS, F.dwFileVersionLS,
+          F.dwProductVersionMS, F.dwProductVersionLS, F.dwFileFlagsMask, F.dwFileFlags, F.dwFileOS,
+          F.dwFileType, F.dwFileSubtype, F.dwFileDateMS, F.dwFileDateLS})
         W.PutU32(V);
 }
 
@@ -177,7 +186,8 @@ struct TNode {
 };
 
 // The node at Start, which must lie wholly before Limit; none when it does not.
-std::optional<TNode> ReadNode(std::span<const std::uint8_t> Block, std::size_t Start, std::size_t Limit) {
+std::optional<TNode> ReadNode(std::span<const std::uint8_t> Block, std::size_t Start,
+                              std::size_t Limit) {
     if (Start > Limit || Limit - Start < NodeHeaderSize)
         return std::nullopt;
     const std::size_t Length = GetU16(Block, Start);
@@ -203,7 +213,8 @@ std::optional<TNode> ReadNode(std::span<const std::uint8_t> Block, std::size_t S
     return Node;
 }
 
-std::optional<TNode> FindChild(std::span<const std::uint8_t> Block, const TNode& Parent, std::string_view Key) {
+std::optional<TNode> FindChild(std::span<const std::uint8_t> Block, const TNode& Parent,
+                               std::string_view Key) {
     std::size_t P = Parent.ChildrenStart;
     while (P < Parent.End) {
         const std::optional<TNode> Child = ReadNode(Block, P, Parent.End);
@@ -293,7 +304,8 @@ struct TSectionPlace {
     std::uint64_t Size = 0;
 };
 
-std::optional<TSectionHeader> ReadSectionHeader(TBoundedFile& File, const TElfFields& F, std::uint64_t Offset) {
+std::optional<TSectionHeader> ReadSectionHeader(TBoundedFile& File, const TElfFields& F,
+                                                std::uint64_t Offset) {
     std::array<std::uint8_t, 64> H{};
     if (!File.Read(Offset, F.Is64() ? 64 : 40, H.data()))
         return std::nullopt;
@@ -352,11 +364,12 @@ std::optional<TSectionPlace> FindVersionSection(TBoundedFile& File) {
         if (S->Name >= Names->Size || Names->Size - S->Name < NameSize ||
             !File.Read(Names->Offset + S->Name, NameSize, Name.data()))
             continue;
-        if (std::string_view(reinterpret_cast<const char*>(Name.data()), NameSize - 1) != VersionSectionName ||
+        if (std::string_view(reinterpret_cast<const char*>(Name.data()), NameSize - 1) !=
+                VersionSectionName ||
             Name.back() != 0)
             continue;
-        if (S->Type == SectionHasNoData || S->Size == 0 || S->Size > LargestBlock || S->Offset > File.Size() ||
-            S->Size > File.Size() - S->Offset)
+        if (S->Type == SectionHasNoData || S->Size == 0 || S->Size > LargestBlock ||
+            S->Offset > File.Size() || S->Size > File.Size() - S->Offset)
             return std::nullopt;
         return TSectionPlace{S->Offset, S->Size};
     }
@@ -404,9 +417,9 @@ std::optional<TFixedFileInfo> DecodeFixedFileInfo(std::span<const std::uint8_t> 
     TFixedFileInfo F;
     std::size_t At = 0;
     for (std::uint32_t* Field :
-         {&F.dwSignature, &F.dwStrucVersion, &F.dwFileVersionMS, &F.dwFileVersionLS, &F.dwProductVersionMS,
-          &F.dwProductVersionLS, &F.dwFileFlagsMask, &F.dwFileFlags, &F.dwFileOS, &F.dwFileType, &F.dwFileSubtype,
-          &F.dwFileDateMS, &F.dwFileDateLS}) {
+         {&F.dwSignature, &F.dwStrucVersion, &F.dwFileVersionMS, &F.dwFileVersionLS,
+          &F.dwProductVersionMS, &F.dwProductVersionLS, &F.dwFileFlagsMask, &F.dwFileFlags,
+          &F.dwFileOS, &F.dwFileType, &F.dwFileSubtype, &F.dwFileDateMS, &F.dwFileDateLS}) {
         *Field = GetU32(Bytes, At);
         At += 4;
     }
@@ -430,16 +443,20 @@ std::uint32_t GetFileVersionInfoSize(const std::string& FileName) {
 }
 
 bool GetFileVersionInfo(const std::string& FileName, std::span<std::uint8_t> Block) {
-    return ::GetFileVersionInfoW(ToFsPath(FileName).c_str(), 0, static_cast<DWORD>(Block.size()), Block.data()) != 0;
+    return ::GetFileVersionInfoW(ToFsPath(FileName).c_str(), 0, static_cast<DWORD>(Block.size()),
+                                 Block.data()) != 0;
 }
 
-bool VerQueryValue(std::span<const std::uint8_t> Block, std::string_view SubBlock, std::string& Value) {
+bool VerQueryValue(std::span<const std::uint8_t> Block, std::string_view SubBlock,
+                   std::string& Value) {
     void* Data = nullptr;
     UINT Length = 0;
-    if (!::VerQueryValueW(Block.data(), ToFsPath(SubBlock).c_str(), &Data, &Length) || Data == nullptr)
+    if (!::VerQueryValueW(Block.data(), ToFsPath(SubBlock).c_str(), &Data, &Length) ||
+        Data == nullptr)
         return false;
     constexpr std::string_view Strings = "\\StringFileInfo\\";
-    if (SubBlock.size() >= Strings.size() && CompareTextIgnoringCase(SubBlock.substr(0, Strings.size()), Strings) == 0) {
+    if (SubBlock.size() >= Strings.size() &&
+        CompareTextIgnoringCase(SubBlock.substr(0, Strings.size()), Strings) == 0) {
         const std::u16string_view Text(static_cast<const char16_t*>(Data), Length);
         Value = Utf16ToUtf8(Text.substr(0, Text.find(u'\0')));
     } else {
@@ -451,7 +468,8 @@ bool VerQueryValue(std::span<const std::uint8_t> Block, std::string_view SubBloc
 
 std::string ExecutableFileName() {
     std::wstring Buffer(32768, L'\0');
-    const DWORD Length = ::GetModuleFileNameW(nullptr, Buffer.data(), static_cast<DWORD>(Buffer.size()));
+    const DWORD Length =
+        ::GetModuleFileNameW(nullptr, Buffer.data(), static_cast<DWORD>(Buffer.size()));
     Buffer.resize(Length);
     return FromFsPath(std::filesystem::path(Buffer));
 }
@@ -459,17 +477,21 @@ std::string ExecutableFileName() {
 namespace {
 HMODULE RunningModule() {
     HMODULE Module = nullptr;
-    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                          reinterpret_cast<LPCWSTR>(&RunningModule), &Module);
     return Module;
 }
 } // namespace
 
-bool RunningModuleIsLibrary() { return RunningModule() != ::GetModuleHandleW(nullptr); }
+bool RunningModuleIsLibrary() {
+    return RunningModule() != ::GetModuleHandleW(nullptr);
+}
 
 std::string RunningModuleFileName() {
     std::wstring Buffer(32768, L'\0');
-    const DWORD Length = ::GetModuleFileNameW(RunningModule(), Buffer.data(), static_cast<DWORD>(Buffer.size()));
+    const DWORD Length =
+        ::GetModuleFileNameW(RunningModule(), Buffer.data(), static_cast<DWORD>(Buffer.size()));
     Buffer.resize(Length);
     return FromFsPath(std::filesystem::path(Buffer));
 }
@@ -485,10 +507,12 @@ std::uint32_t GetFileVersionInfoSize(const std::string& FileName) {
 bool GetFileVersionInfo(const std::string& FileName, std::span<std::uint8_t> Block) {
     TBoundedFile File(FileName);
     const auto Place = FindVersionSection(File);
-    return Place && File.Read(Place->Offset, std::min<std::size_t>(Block.size(), Place->Size), Block.data());
+    return Place &&
+           File.Read(Place->Offset, std::min<std::size_t>(Block.size(), Place->Size), Block.data());
 }
 
-bool VerQueryValue(std::span<const std::uint8_t> Block, std::string_view SubBlock, std::string& Value) {
+bool VerQueryValue(std::span<const std::uint8_t> Block, std::string_view SubBlock,
+                   std::string& Value) {
     std::optional<TNode> Node = ReadNode(Block, 0, Block.size());
     std::size_t P = 0;
     while (Node && P < SubBlock.size()) {
@@ -510,9 +534,13 @@ std::string ExecutableFileName() {
 }
 
 // The core is a static library, so its code always runs in the executable.
-bool RunningModuleIsLibrary() { return false; }
+bool RunningModuleIsLibrary() {
+    return false;
+}
 
-std::string RunningModuleFileName() { return ExecutableFileName(); }
+std::string RunningModuleFileName() {
+    return ExecutableFileName();
+}
 
 #endif
 

@@ -83,7 +83,8 @@ bool GetFileVersionInfo(const std::string& FileName, std::span<std::uint8_t> Blo
 // Looks up "\" (the fixed part), "\VarFileInfo\Translation" (the table) or
 // "\StringFileInfo\<translation>\<key>" (a string, given as UTF-8 without its
 // terminating zero). Binary values come back as their raw bytes.
-bool VerQueryValue(std::span<const std::uint8_t> Block, std::string_view SubBlock, std::string& Value);
+bool VerQueryValue(std::span<const std::uint8_t> Block, std::string_view SubBlock,
+                   std::string& Value);
 
 // The full file name of the running executable; empty when it cannot be told.
 std::string ExecutableFileName();

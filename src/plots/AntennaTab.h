@@ -8,8 +8,8 @@ namespace vantreo {
 
 // Layout of an antenna tab as the polar mode sets it.
 struct TAntennaTabLayout {
-    int PolarSize = 0;  // the polar view is square
-    int ScaleLeft = 0;  // left edge of the scale view
+    int PolarSize = 0; // the polar view is square
+    int ScaleLeft = 0; // left edge of the scale view
 };
 
 constexpr int PolarViewLeft = 8;

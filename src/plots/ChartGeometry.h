@@ -16,7 +16,9 @@ namespace vantreo {
 // The SNR axis of the charts ends at 60 dB; it starts at 0 dB, or at 30 dB
 // when only low-noise data are shown.
 constexpr int TopOfDbAxis = 60;
-constexpr int BottomOfDbAxis(bool LowNoiseOnly) { return LowNoiseOnly ? 30 : 0; }
+constexpr int BottomOfDbAxis(bool LowNoiseOnly) {
+    return LowNoiseOnly ? 30 : 0;
+}
 
 // Colour of a curve and its legend entry.
 struct TRgb {

@@ -38,14 +38,16 @@ void PaintScene(QPainter& Canvas, const TChartScene& Scene) {
     const QPen Black(Qt::black, 1, Qt::SolidLine);
     for (const TGridLine& Line : Scene.Grid) {
         Canvas.setPen(Text);
-        TextOut(Canvas, Line.LabelTopLeft.X, Line.LabelTopLeft.Y, QString::fromStdString(Line.Label));
+        TextOut(Canvas, Line.LabelTopLeft.X, Line.LabelTopLeft.Y,
+                QString::fromStdString(Line.Label));
         Canvas.setPen(Black);
         Canvas.drawLine(Line.From.X, Line.From.Y, Line.To.X, Line.To.Y);
     }
     for (const TTick& Tick : Scene.Ticks) {
         const QString Label = QString::fromStdString(Tick.Label);
         Canvas.setPen(Text);
-        TextOut(Canvas, CentredLeft(Tick.X, Metrics.horizontalAdvance(Label)), Tick.LabelTop, Label);
+        TextOut(Canvas, CentredLeft(Tick.X, Metrics.horizontalAdvance(Label)), Tick.LabelTop,
+                Label);
         Canvas.setPen(Black);
         Canvas.drawLine(Tick.From.X, Tick.From.Y, Tick.To.X, Tick.To.Y);
     }
@@ -64,14 +66,17 @@ void PaintScene(QPainter& Canvas, const TChartScene& Scene) {
 
 TChartFrame ChartFrameFor(const QFont& Font, int Width, int Height) {
     const QFontMetrics Metrics(Font);
-    return ChartFrame(Width, Height, Metrics.horizontalAdvance(QStringLiteral("40 dB ")), Metrics.height());
+    return ChartFrame(Width, Height, Metrics.horizontalAdvance(QStringLiteral("40 dB ")),
+                      Metrics.height());
 }
 
-void PaintDistanceChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb, int PlotMaxDb) {
+void PaintDistanceChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
+                        int PlotMaxDb) {
     PaintScene(Canvas, DistanceChart(Antennas, FrameOf(Canvas), PlotMinDb, PlotMaxDb));
 }
 
-void PaintElevationChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb, int PlotMaxDb) {
+void PaintElevationChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
+                         int PlotMaxDb) {
     PaintScene(Canvas, ElevationChart(Antennas, FrameOf(Canvas), PlotMinDb, PlotMaxDb));
 }
 

@@ -10,7 +10,7 @@ namespace vantreo {
 
 namespace {
 constexpr int ElevationViewSize = ElevationGridSize; // shown at its own size
-constexpr int DistanceViewSize = 400;                 // the 401-pixel image, one row and column short
+constexpr int DistanceViewSize = 400; // the 401-pixel image, one row and column short
 constexpr int ElevationCentre = ElevationGridSize / 2;
 constexpr double HorizonRadius = 180;
 constexpr double AxisKm = 3000.0;
@@ -61,8 +61,8 @@ double Average(std::int64_t Sum, std::int64_t Count) {
 
 std::string FixedText(double Value, int Decimals) {
     std::array<char, 64> Buffer{};
-    const auto Result =
-        std::to_chars(Buffer.data(), Buffer.data() + Buffer.size(), Value, std::chars_format::fixed, Decimals);
+    const auto Result = std::to_chars(Buffer.data(), Buffer.data() + Buffer.size(), Value,
+                                      std::chars_format::fixed, Decimals);
     std::string Text(Buffer.data(), Result.ptr);
     // A small negative value rounds to "-0.0"; the sign would only confuse.
     if (!Text.empty() && Text.front() == '-' &&
@@ -101,12 +101,14 @@ std::optional<TPolarReadout> PolarReadoutAt(const TAntennaData& Antenna, bool Po
     Readout.ByElevation = PolarByElevation;
     if (PolarByElevation) {
         Readout.Position = ElevationCellPosition(X, Y);
-        Readout.BestSnr = Antenna.ElevationGrid[static_cast<std::size_t>(X)][static_cast<std::size_t>(Y)];
+        Readout.BestSnr =
+            Antenna.ElevationGrid[static_cast<std::size_t>(X)][static_cast<std::size_t>(Y)];
     } else {
         const int Ix = DistanceViewToImage(X);
         const int Iy = DistanceViewToImage(Y);
         Readout.Position = DistanceCellPosition(Ix, Iy);
-        Readout.BestSnr = Antenna.DistanceGrid[static_cast<std::size_t>(Ix)][static_cast<std::size_t>(Iy)];
+        Readout.BestSnr =
+            Antenna.DistanceGrid[static_cast<std::size_t>(Ix)][static_cast<std::size_t>(Iy)];
     }
     return Readout;
 }
@@ -145,8 +147,9 @@ std::vector<TCurvePoint> CurveValues(const TAntennaData& Antenna, TChartKind Kin
             Curve.push_back({Abscissa, Average(Antenna.ElevSnrSum[I], Antenna.ElevWeight[I])});
         }
         // Ground distance falls as elevation rises.
-        std::sort(Curve.begin(), Curve.end(),
-                  [](const TCurvePoint& A, const TCurvePoint& B) { return A.Abscissa < B.Abscissa; });
+        std::sort(Curve.begin(), Curve.end(), [](const TCurvePoint& A, const TCurvePoint& B) {
+            return A.Abscissa < B.Abscissa;
+        });
         return Curve;
     }
     for (int A = 0; A < AzimuthCells; ++A) {
@@ -169,9 +172,9 @@ std::vector<TCurvePoint> CurveValues(const TAntennaData& Antenna, TChartKind Kin
 std::optional<double> CurveValueAt(const std::vector<TCurvePoint>& Curve, double Abscissa) {
     if (Curve.empty() || Abscissa < Curve.front().Abscissa || Abscissa > Curve.back().Abscissa)
         return std::nullopt;
-    const auto After = std::lower_bound(
-        Curve.begin(), Curve.end(), Abscissa,
-        [](const TCurvePoint& P, double Value) { return P.Abscissa < Value; });
+    const auto After =
+        std::lower_bound(Curve.begin(), Curve.end(), Abscissa,
+                         [](const TCurvePoint& P, double Value) { return P.Abscissa < Value; });
     if (After->Abscissa == Abscissa || After == Curve.begin())
         return After->Snr;
     const TCurvePoint& Before = *(After - 1);
@@ -191,10 +194,12 @@ std::optional<TChartReadout> ChartReadoutAt(TChartKind Kind, const TAntennaList&
     int BestDistance = 0;
     for (int N = 0; N < Antennas.Count(); ++N) {
         const TAntennaData& Antenna = Antennas.Items(N);
-        const std::optional<double> Snr = CurveValueAt(CurveValues(Antenna, Kind, Smooth), Readout.Abscissa);
+        const std::optional<double> Snr =
+            CurveValueAt(CurveValues(Antenna, Kind, Smooth), Readout.Abscissa);
         if (!Snr)
             continue;
-        const int Distance = std::abs(DbToY(Frame.Bottom, Frame.Top, *Snr, PlotMinDb, PlotMaxDb) - Y);
+        const int Distance =
+            std::abs(DbToY(Frame.Bottom, Frame.Top, *Snr, PlotMinDb, PlotMaxDb) - Y);
         if (Readout.Antenna && Distance >= BestDistance)
             continue;
         BestDistance = Distance;

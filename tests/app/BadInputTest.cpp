@@ -53,7 +53,9 @@ std::string Garbage(std::size_t Size, std::uint32_t Seed) {
     return Bytes;
 }
 
-void MakeFifo(const std::string& Path) { ASSERT_EQ(::mkfifo(Path.c_str(), 0600), 0) << Path; }
+void MakeFifo(const std::string& Path) {
+    ASSERT_EQ(::mkfifo(Path.c_str(), 0600), 0) << Path;
+}
 
 // A socket bound to Path; it stays in the tree after the descriptor is closed.
 void MakeSocket(const std::string& Path) {
@@ -100,45 +102,59 @@ TEST(BadInput, EveryTreeEndsWithItsExpectedOutcome) {
              R.Write("a/Gtelem.dat", Garbage(70000, 2));
              test::WritePassPair(R, "a/H", {{10, 20}});
          },
-         0, {"Antenna 0: a - 2 pass pairs, 1 samples"}, {}},
+         0,
+         {"Antenna 0: a - 2 pass pairs, 1 samples"},
+         {}},
         {"NUL bytes inside lines",
          [](const TTempDir& R) {
              // The first field is never read; a NUL inside a number spoils it;
              // at a field's end it is trimmed like a blank.
-             R.Write("a/Apass.dat", "t\0x 10 20\n10:00:00 1\0005 20\n10:00:00 30 40\0\n10:00:00 10 20\n"s);
+             R.Write("a/Apass.dat",
+                     "t\0x 10 20\n10:00:00 1\0005 20\n10:00:00 30 40\0\n10:00:00 10 20\n"s);
              R.Write("a/Atelem.dat", Repeat(GoodTelem, 3) + "9000 f 12000 3\00050\n"s);
          },
-         0, {"Antenna 0: a - 1 pass pairs, 2 samples"}, {}},
+         0,
+         {"Antenna 0: a - 1 pass pairs, 2 samples"},
+         {}},
         {"files without any line end",
          [](const TTempDir& R) {
              R.Write("a/Apass.dat", "10:00:00 10 20");
              R.Write("a/Atelem.dat", "9000 f 12000 350");
          },
-         0, {"Antenna 0: a - 1 pass pairs, 1 samples"}, {}},
+         0,
+         {"Antenna 0: a - 1 pass pairs, 1 samples"},
+         {}},
         {"a line of 100 MB",
          [](const TTempDir& R) {
              R.Write("a/Apass.dat", std::string(100'000'000, '7') + "\n10:00:00 10 20\n");
              R.Write("a/Atelem.dat", Repeat(GoodTelem, 2));
          },
-         0, {"Antenna 0: a - 1 pass pairs, 1 samples"}, {}},
+         0,
+         {"Antenna 0: a - 1 pass pairs, 1 samples"},
+         {}},
         {"lines of only blanks or tabs",
          [](const TTempDir& R) {
              R.Write("a/Apass.dat", "10:00:00 10 20\n    \n\t\t\t\t\t\n10:00:00 20 30\n");
              R.Write("a/Atelem.dat", "9000 f 12000 350\n \t \n\t\n9000 f 12000 350\n");
          },
-         0, {"Antenna 0: a - 1 pass pairs, 2 samples"}, {}},
+         0,
+         {"Antenna 0: a - 1 pass pairs, 2 samples"},
+         {}},
         {"numbers in other notations",
          [](const TTempDir& R) {
              // Accepted: "+.5" and "5." (twice); every other line is rejected.
-             R.Write("a/Apass.dat", "10:00:00 1e400 20\nt nan 20\nt inf 20\nt 0x10 20\nt --5 20\n"
-                                    "t +.5 20\nt 5. 20\nt 10 1e-400\nt 10 +.5\nt 10 5.\nt 10 -inf\n");
+             R.Write("a/Apass.dat",
+                     "10:00:00 1e400 20\nt nan 20\nt inf 20\nt 0x10 20\nt --5 20\n"
+                     "t +.5 20\nt 5. 20\nt 10 1e-400\nt 10 +.5\nt 10 5.\nt 10 -inf\n");
              R.Write("a/Atelem.dat", Repeat(GoodTelem, 11));
              // Telemetry integers: a float, hexadecimal and a doubled sign are not.
              R.Write("a/Bpass.dat", Repeat("10:00:00 10 20\n", 4));
              R.Write("a/Btelem.dat", "9000 f 1e4 350\n9000 f 12000 0x10\n9000 f 12000 --5\n"
                                      "9000 f +12000 +350\n");
          },
-         0, {"Antenna 0: a - 2 pass pairs, 4 samples"}, {}},
+         0,
+         {"Antenna 0: a - 2 pass pairs, 4 samples"},
+         {}},
         {"integers beyond 32 bits",
          [](const TTempDir& R) {
              R.Write("a/Apass.dat", Repeat("10:00:00 10 20\n", 5));
@@ -146,13 +162,16 @@ TEST(BadInput, EveryTreeEndsWithItsExpectedOutcome) {
                                      "9000 f 99999999999999999999 350\n9000 f 2147483647 350\n"
                                      "9000 f 12000 -2147483648\n");
          },
-         0, {"Antenna 0: a - 1 pass pairs, 2 samples"}, {}},
+         0,
+         {"Antenna 0: a - 1 pass pairs, 2 samples"},
+         {}},
         {"a synchronisation field beyond 32 bits",
          [](const TTempDir& R) {
              R.Write("a/Apass.dat", "NOAA 19\n10:00:00 10 20\n");
              R.Write("a/Atelem.dat", Repeat(GoodTelem, 120) + "4294967296 f 12000 350\n");
          },
-         1, {},
+         1,
+         {},
          {"a/Atelem.dat, line 121: '4294967296' is not a valid integer value\n", StoppedText}},
         {"pass and telemetry names that are folders",
          [](const TTempDir& R) {
@@ -162,7 +181,9 @@ TEST(BadInput, EveryTreeEndsWithItsExpectedOutcome) {
              R.MakeDir("a/Btelem.dat");
              test::WritePassPair(R, "a/C", {{10, 20}});
          },
-         0, {"Antenna 0: a - 1 pass pairs, 1 samples", "1 antenna, "}, {}},
+         0,
+         {"Antenna 0: a - 1 pass pairs, 1 samples", "1 antenna, "},
+         {}},
         {"FIFOs, sockets and device links are never opened",
          [](const TTempDir& R) {
              R.MakeDir("a");
@@ -182,7 +203,9 @@ TEST(BadInput, EveryTreeEndsWithItsExpectedOutcome) {
              fs::create_symlink("/dev/zero", R.Path() + "a/FTelem.dat");
              test::WritePassPair(R, "a/G", {{10, 20}});
          },
-         0, {"Antenna 0: a - 1 pass pairs, 1 samples"}, {}},
+         0,
+         {"Antenna 0: a - 1 pass pairs, 1 samples"},
+         {}},
         {"a link loop among folders",
          [](const TTempDir& R) {
              test::WritePassPair(R, "a/A", {{10, 20}});
@@ -190,14 +213,17 @@ TEST(BadInput, EveryTreeEndsWithItsExpectedOutcome) {
              R.MakeDir("b");
              fs::create_directory_symlink("../a", R.Path() + "b/across");
          },
-         0, {"Antenna 0: a - 1 pass pairs, 1 samples", "1 antenna, "}, {}},
+         0,
+         {"Antenna 0: a - 1 pass pairs, 1 samples", "1 antenna, "},
+         {}},
         {"an output file that cannot be replaced",
          [](const TTempDir& R) {
              test::WritePassPair(R, "a/A", {{10, 20}});
              test::WritePassPair(R, "b/A", {{10, 20}});
              R.MakeDir("b-dist.bmp");
          },
-         1, {"Antenna 0: a - 1 pass pairs, 1 samples"},
+         1,
+         {"Antenna 0: a - 1 pass pairs, 1 samples"},
          {"b-dist.bmp: cannot replace the file: Is a directory\n", StoppedText}},
         {"folder names with blanks, non-ASCII letters and leading dashes",
          [](const TTempDir& R) {
@@ -218,10 +244,14 @@ TEST(BadInput, EveryTreeEndsWithItsExpectedOutcome) {
                      fs::create_directories(R.Path() + std::to_string(I) + "/" + std::to_string(J));
              test::WritePassPair(R, "99/99/A", {{10, 20}});
          },
-         0, {"Antenna 0: 99 - 1 pass pairs, 1 samples", "1 antenna, "}, {}},
+         0,
+         {"Antenna 0: 99 - 1 pass pairs, 1 samples", "1 antenna, "},
+         {}},
         {"folders nested to the length limit of a path",
-         [](const TTempDir& R) { MakeDeepTree(R); }, 0,
-         {" - 1 pass pairs, 1 samples", "1 antenna, "}, {}},
+         [](const TTempDir& R) { MakeDeepTree(R); },
+         0,
+         {" - 1 pass pairs, 1 samples", "1 antenna, "},
+         {}},
     };
 
     for (const TCase& C : Cases) {
@@ -235,12 +265,14 @@ TEST(BadInput, EveryTreeEndsWithItsExpectedOutcome) {
         Line.Root = Root.Path();
         EXPECT_EQ(RunBatch(Line, Out, Err), C.ExitCode) << Err.str();
         for (const std::string& Text : C.Out)
-            EXPECT_NE(Out.str().find(Text), std::string::npos) << "missing: " << Text << "\nin: " << Out.str();
+            EXPECT_NE(Out.str().find(Text), std::string::npos)
+                << "missing: " << Text << "\nin: " << Out.str();
         if (C.Err.empty()) {
             EXPECT_EQ(Err.str(), "");
         }
         for (const std::string& Text : C.Err)
-            EXPECT_NE(Err.str().find(Text), std::string::npos) << "missing: " << Text << "\nin: " << Err.str();
+            EXPECT_NE(Err.str().find(Text), std::string::npos)
+                << "missing: " << Text << "\nin: " << Err.str();
         // A failure names the file with its full path.
         if (C.ExitCode != 0) {
             EXPECT_EQ(Err.str().rfind(Root.Path(), 0), 0u) << Err.str();
@@ -316,7 +348,9 @@ public:
     TSmallDisk& operator=(const TSmallDisk&) = delete;
 
     bool Mounted() const { return FMounted; }
-    std::string Why() const { return "cannot mount a tmpfs here (" + SystemErrorText(FError) + ")"; }
+    std::string Why() const {
+        return "cannot mount a tmpfs here (" + SystemErrorText(FError) + ")";
+    }
     bool MakeReadOnly() {
         return ::mount("tmpfs", FFolder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
@@ -381,7 +415,8 @@ TEST(BadInput, AReadOnlyOutputFolderKeepsEarlierOutputs) {
         Cycle.Run({Root.Path() + "a/", Out, false}, Antennas);
         FAIL() << "the read-only folder went unnoticed";
     } catch (const EInOutError& E) {
-        EXPECT_EQ(std::string(E.what()), Out + "a-dist.bmp: cannot create the file: Read-only file system");
+        EXPECT_EQ(std::string(E.what()),
+                  Out + "a-dist.bmp: cannot create the file: Read-only file system");
     }
     EXPECT_EQ(test::ReadWholeFile(Out + "a-horiz.dat"), "an earlier horizon");
 }

@@ -96,9 +96,11 @@ TEST_F(TBatchExport, WritesEveryKeptAntennaIntoANewFolderAndLeavesRootAsItWas) {
     EXPECT_FALSE(DrawnLowNoise);
     const auto Files = Snapshot(Folder);
     EXPECT_EQ(Files.size(), 12u);
-    for (const char* Name : {"alpha-horizon.txt", "beta-horizon.csv", "beta-dist-grid.csv", "alpha-azimuth.csv"})
+    for (const char* Name :
+         {"alpha-horizon.txt", "beta-horizon.csv", "beta-dist-grid.csv", "alpha-azimuth.csv"})
         EXPECT_TRUE(Files.contains(Name)) << Name;
-    EXPECT_NE(Text.str().find("Exported beta: beta-horizon.txt, "), std::string::npos) << Text.str();
+    EXPECT_NE(Text.str().find("Exported beta: beta-horizon.txt, "), std::string::npos)
+        << Text.str();
     EXPECT_NE(Text.str().find("Pictures: chart.png\n"), std::string::npos);
     EXPECT_TRUE(Text.str().starts_with(Plain.str()));
 }

@@ -1,11 +1,11 @@
-#include "TestSupport.h"
 #include "app/DataExport.h"
+#include "TestSupport.h"
 #include "components/Errors.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 namespace vantreo {
@@ -67,15 +67,15 @@ TEST_F(TSmallHorizon, EachDegreeTakesTheLowestElevationOfItsWindowAndCountsItsSa
         std::int64_t Samples;
     };
     const TCase Cases[] = {
-        {0, 30, 2},              // 356..5 wraps round to 359 and 0
-        {4, 40, 1},              // 0..9: only the sample at 0
-        {5, 20, 1},              // 1..10
-        {7, 5, 2},               // 3..12: both, the lower wins
-        {16, 5, 1},              // 12..21
-        {17, std::nullopt, 0},   // 13..22: no pass crossed it
-        {354, 30, 1},            // 350..359
+        {0, 30, 2},            // 356..5 wraps round to 359 and 0
+        {4, 40, 1},            // 0..9: only the sample at 0
+        {5, 20, 1},            // 1..10
+        {7, 5, 2},             // 3..12: both, the lower wins
+        {16, 5, 1},            // 12..21
+        {17, std::nullopt, 0}, // 13..22: no pass crossed it
+        {354, 30, 1},          // 350..359
         {353, std::nullopt, 0},
-        {195, std::nullopt, 2},  // samples, but only above 80 degrees
+        {195, std::nullopt, 2}, // samples, but only above 80 degrees
         {204, std::nullopt, 2},
         {205, std::nullopt, 0},
     };
@@ -98,9 +98,10 @@ TEST_F(TSmallHorizon, TextHasOneSortedLinePerDegreeWithItsSupport) {
     bool Recommendation = false;
     while (std::getline(In, Line)) {
         if (Line.starts_with("#")) {
-            Recommendation |= Line.find("Recommended single minimum elevation: 30 degrees (the 90th "
-                                        "percentile, nearest rank, of the 23 measured degrees)") !=
-                              std::string::npos;
+            Recommendation |=
+                Line.find("Recommended single minimum elevation: 30 degrees (the 90th "
+                          "percentile, nearest rank, of the 23 measured degrees)") !=
+                std::string::npos;
             continue;
         }
         std::istringstream Fields(Line);
@@ -124,13 +125,15 @@ TEST_F(TSmallHorizon, TextHasOneSortedLinePerDegreeWithItsSupport) {
 TEST_F(TSmallHorizon, CsvCarriesTheSameValues) {
     const auto Rows = ParseCsv(MeasuredHorizonCsv(Antenna));
     ASSERT_EQ(Rows.size(), 361u);
-    EXPECT_EQ(Rows[0], (std::vector<std::string>{"azimuth_deg", "elevation_deg", "samples", "measured"}));
+    EXPECT_EQ(Rows[0],
+              (std::vector<std::string>{"azimuth_deg", "elevation_deg", "samples", "measured"}));
     const TMeasuredHorizon Horizon = MeasuredHorizon(Antenna);
     for (int D = 0; D < 360; ++D) {
         const THorizonDegree& H = Horizon[static_cast<std::size_t>(D)];
-        EXPECT_EQ(Rows[static_cast<std::size_t>(D) + 1],
-                  (std::vector<std::string>{std::to_string(D), std::to_string(H.Elevation.value_or(0)),
-                                            std::to_string(H.Samples), H.Elevation ? "1" : "0"}));
+        EXPECT_EQ(
+            Rows[static_cast<std::size_t>(D) + 1],
+            (std::vector<std::string>{std::to_string(D), std::to_string(H.Elevation.value_or(0)),
+                                      std::to_string(H.Samples), H.Elevation ? "1" : "0"}));
     }
 }
 
@@ -142,8 +145,8 @@ TEST(RecommendedMinimumElevation, IsTheNearestRankNinetiethPercentileOfMeasuredD
     const TCase Cases[] = {
         {{}, std::nullopt},
         {{7}, 7},
-        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 9},       // rank 9 of 10
-        {{11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, 10},  // rank ceil(9.9) = 10, order irrelevant
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 9},      // rank 9 of 10
+        {{11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, 10}, // rank ceil(9.9) = 10, order irrelevant
         {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 70, 70}, 0},
     };
     for (const TCase& C : Cases) {
@@ -164,9 +167,10 @@ TEST(CurveCsv, RowsPerDegreeWithEmptyMeansAndQuotedNames) {
     B.AddSample(5, 60, 350);
     const auto Elev = ParseCsv(ElevationCurveCsv({&A, &B}));
     ASSERT_EQ(Elev.size(), 1u + 2 * 91);
-    EXPECT_EQ(Elev[0], (std::vector<std::string>{"antenna", "elevation_deg", "mean_snr_db", "weight",
-                                                 "ground_distance_km"}));
-    EXPECT_EQ(Elev[1 + 10], (std::vector<std::string>{"Roof, \"east\"", "10", "47.29", "7", "2180.5"}));
+    EXPECT_EQ(Elev[0], (std::vector<std::string>{"antenna", "elevation_deg", "mean_snr_db",
+                                                 "weight", "ground_distance_km"}));
+    EXPECT_EQ(Elev[1 + 10],
+              (std::vector<std::string>{"Roof, \"east\"", "10", "47.29", "7", "2180.5"}));
     EXPECT_EQ(Elev[1 + 11][2], "");
     EXPECT_EQ(Elev[1 + 11][3], "0");
     EXPECT_EQ(Elev[1 + 91 + 60], (std::vector<std::string>{"Mast", "60", "33.00", "3", "423.0"}));
@@ -186,7 +190,8 @@ TEST(PolarGridCsv, ListsTheCellsWithASampleAndWhereTheyLie) {
     A.AddSample(0, 90, 20);
     const auto Elev = ParseCsv(PolarGridCsv(A, true));
     ASSERT_EQ(Elev.size(), 3u);
-    EXPECT_EQ(Elev[0], (std::vector<std::string>{"x", "y", "azimuth_deg", "elevation_deg", "best_snr_db"}));
+    EXPECT_EQ(Elev[0],
+              (std::vector<std::string>{"x", "y", "azimuth_deg", "elevation_deg", "best_snr_db"}));
     EXPECT_EQ(Elev[1], (std::vector<std::string>{"180", "180", "0.00", "90.00", "58"}));
     EXPECT_EQ(Elev[2], (std::vector<std::string>{"270", "180", "90.00", "45.00", "33"}));
 
@@ -206,8 +211,9 @@ TEST(ExportAntennaData, MakesTheFolderAndWritesTheSixFiles) {
     const std::string Folder = Dir.Path() + "a/b/";
     MakeExportFolder(Folder);
     const auto Names = ExportAntennaData(A, Folder);
-    EXPECT_EQ(Names, (std::vector<std::string>{"Roof-horizon.txt", "Roof-horizon.csv", "Roof-elevation.csv",
-                                               "Roof-azimuth.csv", "Roof-elev-grid.csv", "Roof-dist-grid.csv"}));
+    EXPECT_EQ(Names, (std::vector<std::string>{"Roof-horizon.txt", "Roof-horizon.csv",
+                                               "Roof-elevation.csv", "Roof-azimuth.csv",
+                                               "Roof-elev-grid.csv", "Roof-dist-grid.csv"}));
     for (const std::string& Name : Names)
         EXPECT_FALSE(test::ReadWholeFile(Folder + Name).empty()) << Name;
     EXPECT_EQ(test::ReadWholeFile(Folder + "Roof-horizon.csv"), MeasuredHorizonCsv(A));

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "app/HorizonFile.h"
+#include "TestSupport.h"
 #include "components/Errors.h"
 
 #include <gtest/gtest.h>

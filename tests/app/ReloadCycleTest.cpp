@@ -1,6 +1,6 @@
+#include "app/ReloadCycle.h"
 #include "TestSupport.h"
 #include "app/BatchMode.h"
-#include "app/ReloadCycle.h"
 #include "components/Errors.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,8 @@ std::set<std::string> FilesIn(const std::string& Folder) {
 class TRecordingDriver : public TReloadDriver {
 public:
     void SetStatusText(const std::string& Text) override { Events.push_back("status:" + Text); }
-    void AntennaKept(int Number, const TAntennaData& Antenna, const TAntennaReport& Report) override {
+    void AntennaKept(int Number, const TAntennaData& Antenna,
+                     const TAntennaReport& Report) override {
         Events.push_back("kept " + std::to_string(Number) + " " + Antenna.Name + " " +
                          std::to_string(Report.PassPairs) + "/" + std::to_string(Report.Samples));
     }
@@ -71,17 +72,17 @@ TEST(ReloadCycle, WalksInOrderAndKeepsOnlyFoldersWithSamples) {
     for (const auto& E : Driver.Events)
         if (E.rfind("kept", 0) == 0)
             Kept.push_back(E);
-    EXPECT_EQ(Kept, (std::vector<std::string>{"kept 0 Alpha 1/2", "kept 1 sub 1/1", "kept 2 beta 1/1",
-                                              "kept 3 gamma 2/2"}));
+    EXPECT_EQ(Kept, (std::vector<std::string>{"kept 0 Alpha 1/2", "kept 1 sub 1/1",
+                                              "kept 2 beta 1/1", "kept 3 gamma 2/2"}));
     ASSERT_EQ(Antennas->Count(), 4);
     EXPECT_EQ(Antennas->Items(3).SampleCount, 2);
     EXPECT_EQ(Driver.Events.front(), "status: Processing files in: " + Root.Path());
     EXPECT_EQ(Driver.Events.back(), "status:");
-    EXPECT_EQ(FilesIn(Out), (std::set<std::string>{
-                                "Alpha-dist.bmp", "Alpha-elev.bmp", "Alpha-horiz.dat",
-                                "sub-dist.bmp", "sub-elev.bmp", "sub-horiz.dat",
-                                "beta-dist.bmp", "beta-elev.bmp", "beta-horiz.dat",
-                                "gamma-dist.bmp", "gamma-elev.bmp", "gamma-horiz.dat"}));
+    EXPECT_EQ(FilesIn(Out),
+              (std::set<std::string>{"Alpha-dist.bmp", "Alpha-elev.bmp", "Alpha-horiz.dat",
+                                     "sub-dist.bmp", "sub-elev.bmp", "sub-horiz.dat",
+                                     "beta-dist.bmp", "beta-elev.bmp", "beta-horiz.dat",
+                                     "gamma-dist.bmp", "gamma-elev.bmp", "gamma-horiz.dat"}));
     // Seven folders, each visited by both scanners, and six passes read.
     EXPECT_EQ(Driver.Messages, 7 * 2 + 6);
 
@@ -123,7 +124,8 @@ TEST(BatchMode, WritesTheFilesAndReportsEachAntenna) {
     EXPECT_EQ(RunBatch(Line, Out, Err), 0);
     EXPECT_EQ(Out.str(), "Antenna 0: Roof - 1 pass pairs, 2 samples; wrote Roof-dist.bmp, "
                          "Roof-elev.bmp, Roof-horiz.dat\n"
-                         "1 antenna, 1 pass pairs, 2 samples; files in " + Root.Path() + "\n");
+                         "1 antenna, 1 pass pairs, 2 samples; files in " +
+                             Root.Path() + "\n");
     EXPECT_EQ(Err.str(), "");
     EXPECT_EQ(test::ReadWholeFile(Root.Path() + "Roof-horiz.dat"),
               "; Automatically generated horizon file for: Roof\r\n"

@@ -38,7 +38,7 @@ constexpr std::uint32_t GridGrey = 0x808080;
 struct TTruthTree {
     test::TTempDir Root;
     TSimSettings Settings;
-    std::string OutputFolder; // the batch mode's, with its separator
+    std::string OutputFolder;                  // the batch mode's, with its separator
     std::vector<std::vector<TSimPass>> Passes; // per antenna, as written
     std::string BatchOutput;
     int BatchStatus = -1;
@@ -71,7 +71,8 @@ const TTruthTree& Tree() {
         T->Settings = TruthSettings(T->Root.MakeDir("station"));
         WriteAntennaTree(T->Settings);
         const TSky Sky(DefaultSatellites(), T->Settings.Station, T->Settings.StartDay);
-        const auto SkyPasses = Sky.FindPasses(T->Settings.PassesPerAntenna, T->Settings.MinPeakElevation);
+        const auto SkyPasses =
+            Sky.FindPasses(T->Settings.PassesPerAntenna, T->Settings.MinPeakElevation);
         for (std::size_t A = 0; A < T->Settings.Antennas.size(); ++A)
             T->Passes.push_back(SimulateAntenna(Sky, SkyPasses, T->Settings, A));
 
@@ -102,7 +103,9 @@ const TAntennaData& Record(const std::string& Name) {
     throw std::runtime_error("no antenna " + Name);
 }
 
-int WrapDegree(int Degree) { return ((Degree % 360) + 360) % 360; }
+int WrapDegree(int Degree) {
+    return ((Degree % 360) + 360) % 360;
+}
 
 // Azimuths that the program rounds into sector s lie from 10s - 4.5 to below
 // 10s + 5.5, so they touch the mask's whole degrees 10s - 5 to 10s + 5.
@@ -135,7 +138,8 @@ std::array<int, Sectors> Crossings(const std::vector<TSimPass>& Passes,
             const double E = L.Geo.Elevation();
             if (S < 0 || E < LowestUsableElevation)
                 continue;
-            const double Here = Blocked[static_cast<std::size_t>(std::floor(L.Geo.Azimuth())) % 360];
+            const double Here =
+                Blocked[static_cast<std::size_t>(std::floor(L.Geo.Azimuth())) % 360];
             if (E >= Here && E < SectorMask(Blocked, S) + CoverageMarginDeg)
                 ++Count[static_cast<std::size_t>(S)];
         }
@@ -166,8 +170,8 @@ TEST(Truth, TheBatchModeReadsEveryAntenna) {
     const TTruthTree& T = Tree();
     ASSERT_EQ(T.BatchStatus, 0) << T.BatchOutput;
     for (const TAntennaModel& A : T.Settings.Antennas)
-        EXPECT_NE(T.BatchOutput.find(": " + A.Name + " - " + std::to_string(T.Settings.PassesPerAntenna) +
-                                     " pass pairs"),
+        EXPECT_NE(T.BatchOutput.find(": " + A.Name + " - " +
+                                     std::to_string(T.Settings.PassesPerAntenna) + " pass pairs"),
                   std::string::npos)
             << T.BatchOutput;
     EXPECT_EQ(T.Antennas->Count(), 3);
@@ -215,7 +219,8 @@ TEST(Truth, TheBetterAntennaHasTheHigherElevationCurve) {
         if (Roof.ElevWeight[I] == 0 || Attic.ElevWeight[I] == 0)
             continue;
         ++Compared;
-        const double RoofMean = static_cast<double>(Roof.ElevSnrSum[I]) / static_cast<double>(Roof.ElevWeight[I]);
+        const double RoofMean =
+            static_cast<double>(Roof.ElevSnrSum[I]) / static_cast<double>(Roof.ElevWeight[I]);
         const double AtticMean =
             static_cast<double>(Attic.ElevSnrSum[I]) / static_cast<double>(Attic.ElevWeight[I]);
         EXPECT_GT(RoofMean, AtticMean) << "elevation " << E;
@@ -283,7 +288,8 @@ TEST(Truth, ElevationImagesLeaveTheBlockedSkyEmpty) {
                 if (Data && BlockedDataPixels++ == 0)
                     FirstBlockedData = std::to_string(X) + "," + std::to_string(Y);
             }
-        EXPECT_EQ(BlockedDataPixels, 0) << Model.Name << ", the first at pixel " << FirstBlockedData;
+        EXPECT_EQ(BlockedDataPixels, 0)
+            << Model.Name << ", the first at pixel " << FirstBlockedData;
         // Both regions must be there for the check to say anything.
         EXPECT_GT(BlockedPixels, 5000) << Model.Name;
         EXPECT_GT(OpenDataPixels, 5000) << Model.Name;

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "app/VantreoForm.h"
+#include "TestSupport.h"
 #include "app/VersionControls.h"
 #include "plots/AntennaTabPainter.h"
 #include "plots/ChartGeometry.h"
@@ -37,7 +37,9 @@ private:
         WritePassPair(Dir, "Alpha/none/A", {{0, 0.5}});
     }
 
-    static QTabWidget* Pages(TFormMain& Form) { return Form.findChild<QTabWidget*>("PageControlPlots"); }
+    static QTabWidget* Pages(TFormMain& Form) {
+        return Form.findChild<QTabWidget*>("PageControlPlots");
+    }
 
     static QStringList VisibleTabs(TFormMain& Form) {
         QStringList Captions;
@@ -53,7 +55,9 @@ private:
         QVERIFY(Finished.wait(10000));
     }
 
-    static QString Status(TFormMain& Form) { return Form.findChild<QStatusBar*>("StatusBar1")->currentMessage(); }
+    static QString Status(TFormMain& Form) {
+        return Form.findChild<QStatusBar*>("StatusBar1")->currentMessage();
+    }
 
     static QAction* ActionOf(QWidget* Box, const QString& Text) {
         for (QAction* Action : Box->actions())
@@ -154,11 +158,11 @@ private slots:
         WaitForReload(Form);
         Pages(Form)->setCurrentIndex(3);
         const QImage Scale = Form.ScaleView(0)->grab().toImage();
-        const std::pair<int, QRgb> Rows[] = {{45, qRgb(0, 0, 204)},   {59, qRgb(0, 0, 204)},
-                                             {60, qRgb(0, 102, 153)}, {75, qRgb(0, 153, 0)},
-                                             {90, qRgb(204, 204, 102)}, {105, qRgb(255, 255, 153)},
+        const std::pair<int, QRgb> Rows[] = {{45, qRgb(0, 0, 204)},      {59, qRgb(0, 0, 204)},
+                                             {60, qRgb(0, 102, 153)},    {75, qRgb(0, 153, 0)},
+                                             {90, qRgb(204, 204, 102)},  {105, qRgb(255, 255, 153)},
                                              {120, qRgb(255, 255, 255)}, {131, qRgb(255, 255, 255)},
-                                             {132, qRgb(0, 0, 0)},    {44, qRgb(0, 0, 0)}};
+                                             {132, qRgb(0, 0, 0)},       {44, qRgb(0, 0, 0)}};
         for (const auto& [Y, Colour] : Rows) {
             for (int X = 14; X <= 16; ++X)
                 QCOMPARE(Scale.pixel(X, Y), Colour);
@@ -262,7 +266,8 @@ private slots:
     void AntennasBeyondTheTenthGetTabsOfTheirOwn() {
         test::TTempDir Dir;
         for (int I = 0; I < 12; ++I)
-            WritePassPair(Dir, "ant" + std::string(I < 10 ? "0" : "") + std::to_string(I) + "/A", {{10, 20}});
+            WritePassPair(Dir, "ant" + std::string(I < 10 ? "0" : "") + std::to_string(I) + "/A",
+                          {{10, 20}});
         TFormMain Form(Dir.Path());
         Form.show();
         WaitForReload(Form);
@@ -295,8 +300,8 @@ private slots:
             auto* Box = Form.findChild<TPaintBox*>(Name);
             Pages(Form)->setCurrentWidget(Box->parentWidget());
             const QFontMetrics Metrics(Box->font());
-            const TChartFrame Frame = ChartFrame(Box->width(), Box->height(),
-                                                 Metrics.horizontalAdvance("40 dB "), Metrics.height());
+            const TChartFrame Frame = ChartFrame(
+                Box->width(), Box->height(), Metrics.horizontalAdvance("40 dB "), Metrics.height());
             const QImage Image = Box->grab().toImage();
             const int Y33 = DbToY(Frame.Bottom, Frame.Top, 33, 0);
             int X = 0;
@@ -364,23 +369,28 @@ private slots:
         TFormMain Form(Dir.Path());
         Form.show();
         WaitForReload(Form);
-        Pages(Form)->setCurrentIndex(3); // Alpha: 20 dB at the zenith and at azimuth 270, elevation 30
+        Pages(Form)->setCurrentIndex(
+            3); // Alpha: 20 dB at the zenith and at azimuth 270, elevation 30
         TPaintBox* View = Form.PolarView(0);
         QTest::mouseMove(View, QPoint(200, 200));
-        QCOMPARE(Status(Form), QString::fromUtf8("Azimuth 0.0\u00B0, distance 0 km: best SNR 20 dB"));
+        QCOMPARE(Status(Form),
+                 QString::fromUtf8("Azimuth 0.0\u00B0, distance 0 km: best SNR 20 dB"));
         QTest::mouseMove(View, QPoint(200, 10));
         QCOMPARE(Status(Form), QString::fromUtf8("Azimuth 0.0\u00B0, distance 2850 km: no sample"));
         // What the view shows at a pixel is the image pixel the read-out takes.
         const QImage Shown = View->grab().toImage();
         const QImage Image = ToQImage(Form.Antennas().Items(0).DistanceImage);
         for (int V = 0; V < 400; V += 7)
-            QCOMPARE(Shown.pixel(V, V), Image.pixel(DistanceViewToImage(V), DistanceViewToImage(V)));
+            QCOMPARE(Shown.pixel(V, V),
+                     Image.pixel(DistanceViewToImage(V), DistanceViewToImage(V)));
 
         Form.findChild<QRadioButton*>("RadioGroupPolarItem1")->click();
         QTest::mouseMove(View, QPoint(60, 180));
-        QCOMPARE(Status(Form), QString::fromUtf8("Azimuth 270.0\u00B0, elevation 30.0\u00B0: best SNR 20 dB"));
+        QCOMPARE(Status(Form),
+                 QString::fromUtf8("Azimuth 270.0\u00B0, elevation 30.0\u00B0: best SNR 20 dB"));
         QTest::mouseMove(View, QPoint(180, 90));
-        QCOMPARE(Status(Form), QString::fromUtf8("Azimuth 0.0\u00B0, elevation 45.0\u00B0: no sample"));
+        QCOMPARE(Status(Form),
+                 QString::fromUtf8("Azimuth 0.0\u00B0, elevation 45.0\u00B0: no sample"));
         QTest::mouseMove(Form.findChild<QPushButton*>("ButtonClose"));
         QVERIFY(Status(Form).isEmpty());
     }
@@ -394,8 +404,8 @@ private slots:
         auto* Box = Form.findChild<TPaintBox*>("PaintBoxElevation");
         Pages(Form)->setCurrentWidget(Box->parentWidget());
         const QFontMetrics Metrics(Box->font());
-        const TChartFrame Frame =
-            ChartFrame(Box->width(), Box->height(), Metrics.horizontalAdvance("40 dB "), Metrics.height());
+        const TChartFrame Frame = ChartFrame(Box->width(), Box->height(),
+                                             Metrics.horizontalAdvance("40 dB "), Metrics.height());
         // At 15 degrees only gamma (33 dB over 10 to 21 degrees) has a curve.
         const int X = ElevationToX(Frame.Left, Frame.Right, 15);
         QTest::mouseMove(Box, QPoint(X, Frame.Top + 2));
@@ -444,7 +454,9 @@ private slots:
         };
         QStringList Errors;
         Form.ShowError = [&](const QString& Message) { Errors << Message; };
-        const auto Ellipsis = [](const char* Text) { return QString::fromUtf8(Text) + QChar(0x2026); };
+        const auto Ellipsis = [](const char* Text) {
+            return QString::fromUtf8(Text) + QChar(0x2026);
+        };
         auto* Polar = Form.PolarView(1); // beta: 58 dB at azimuth 180, elevation 45
         auto* Chart = Form.findChild<TPaintBox*>("PaintBoxAzimuth");
         QCOMPARE(Polar->contextMenuPolicy(), Qt::ActionsContextMenu);
@@ -459,13 +471,15 @@ private slots:
 
         Answer = Out + "h.csv";
         ActionOf(Polar, Ellipsis("Export horizon"))->trigger();
-        const QStringList Csv = QString::fromStdString(test::ReadWholeFile(Answer.toStdString())).split('\n', Qt::SkipEmptyParts);
+        const QStringList Csv = QString::fromStdString(test::ReadWholeFile(Answer.toStdString()))
+                                    .split('\n', Qt::SkipEmptyParts);
         QCOMPARE(Csv.size(), 361);
         QCOMPARE(Csv[176], QString("175,45,1,1"));
         QVERIFY(Status(Form).contains("recommended minimum elevation: 45"));
         Answer = Out + "h.txt";
         ActionOf(Polar, Ellipsis("Export horizon"))->trigger();
-        QVERIFY(test::ReadWholeFile(Answer.toStdString()).starts_with("# Measured horizon of antenna: beta\n"));
+        QVERIFY(test::ReadWholeFile(Answer.toStdString())
+                    .starts_with("# Measured horizon of antenna: beta\n"));
 
         Answer = Out + "grid.csv";
         ActionOf(Polar, Ellipsis("Export data as CSV"))->trigger();
@@ -487,7 +501,8 @@ private slots:
         QVERIFY(Elements.contains("text") || Elements.contains("path"));
         Answer = Out + "az.csv";
         ActionOf(Chart, Ellipsis("Export data as CSV"))->trigger();
-        QCOMPARE(QString::fromStdString(test::ReadWholeFile(Answer.toStdString())).count('\n'), 1 + 3 * 360);
+        QCOMPARE(QString::fromStdString(test::ReadWholeFile(Answer.toStdString())).count('\n'),
+                 1 + 3 * 360);
 
         // Cancelled: nothing written. A folder that is not there: the message names the file.
         Answer.clear();

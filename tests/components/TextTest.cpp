@@ -1,5 +1,5 @@
-#include "components/Errors.h"
 #include "components/Text.h"
+#include "components/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ TEST(Text, PosAndCopyCountFromOne) {
     EXPECT_EQ(Pos(' ', "ab c"), 3u);
     EXPECT_EQ(Pos(' ', "abc"), 0u);
     EXPECT_EQ(Copy("abcdef", 3, 2), "cd");
-    EXPECT_EQ(Copy("abcdef", 0, 3), "abc");  // a start below 1 starts at 1
+    EXPECT_EQ(Copy("abcdef", 0, 3), "abc"); // a start below 1 starts at 1
     EXPECT_EQ(Copy("abcdef", -5, 2), "ab");
     EXPECT_EQ(Copy("abcdef", 5, 999), "ef"); // stops at the end
     EXPECT_EQ(Copy("abcdef", 7, 1), "");
@@ -52,9 +52,18 @@ TEST(Text, RoundMatchesTheLibraryBitForBit) {
         return std::bit_cast<std::uint64_t>(RoundHalfEven(X)) ==
                std::bit_cast<std::uint64_t>(std::nearbyint(X));
     };
-    const double Edges[] = {0.0, -0.0, 0.49999999999999994, -0.49999999999999994,
-                            4503599627370495.5, -4503599627370495.5, 4503599627370496.0,
-                            9007199254740991.0, 1e300, -1e300, 5e-324, -5e-324,
+    const double Edges[] = {0.0,
+                            -0.0,
+                            0.49999999999999994,
+                            -0.49999999999999994,
+                            4503599627370495.5,
+                            -4503599627370495.5,
+                            4503599627370496.0,
+                            9007199254740991.0,
+                            1e300,
+                            -1e300,
+                            5e-324,
+                            -5e-324,
                             std::numeric_limits<double>::infinity(),
                             -std::numeric_limits<double>::infinity()};
     for (const double X : Edges)
@@ -122,7 +131,7 @@ TEST(Text, StrToFloatAcceptsSignDigitsFractionExponent) {
         {"1e3", 1000.0},
         {"1.5E-2", 0.015},
         {"2e+2", 200.0},
-        {"1e-400", 0.0},  // too small for a double: zero
+        {"1e-400", 0.0}, // too small for a double: zero
         {"0.0000e999", 0.0},
         {"1e400", std::nullopt}, // too large: rejected
         {"", std::nullopt},
@@ -170,22 +179,24 @@ TEST(Text, StrToFloatGivesTheCorrectlyRoundedValueOnEveryRoad) {
         std::from_chars(Text.data(), Text.data() + Text.size(), Expected);
         double Value = -1;
         ASSERT_TRUE(TryStrToFloat(Text, Value)) << Text;
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(Value), std::bit_cast<std::uint64_t>(Expected)) << Text;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(Value), std::bit_cast<std::uint64_t>(Expected))
+            << Text;
         ASSERT_TRUE(TryStrToFloat("-" + Text, Value)) << Text;
         ASSERT_EQ(std::bit_cast<std::uint64_t>(Value), std::bit_cast<std::uint64_t>(-Expected))
             << Text; // "-0.00" is -0
     }
     // Sixteen and more digits and every power of ten at the edge of the table.
-    for (const char* Text : {"1234567890123456.7", "0.1234567890123456789", "9007199254740993",
-                             "1.0000000000000000000000001", "0.0000000000000000000001",
-                             "123456789012345.6789", "0.30000000000000004",
-                             "99999999999999999999999.5", "000000000000000001.5",
-                             "999999999999999", "0.00000000000000"}) {
+    for (const char* Text :
+         {"1234567890123456.7", "0.1234567890123456789", "9007199254740993",
+          "1.0000000000000000000000001", "0.0000000000000000000001", "123456789012345.6789",
+          "0.30000000000000004", "99999999999999999999999.5", "000000000000000001.5",
+          "999999999999999", "0.00000000000000"}) {
         double Expected = 0;
         std::from_chars(Text, Text + std::strlen(Text), Expected);
         double Value = -1;
         ASSERT_TRUE(TryStrToFloat(Text, Value)) << Text;
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(Value), std::bit_cast<std::uint64_t>(Expected)) << Text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(Value), std::bit_cast<std::uint64_t>(Expected))
+            << Text;
     }
 }
 

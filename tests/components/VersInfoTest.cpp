@@ -1,6 +1,6 @@
+#include "components/VersInfo.h"
 #include "TestSupport.h"
 #include "components/Errors.h"
-#include "components/VersInfo.h"
 #include "components/VersionBlock.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,9 @@ TVersionBlockContents SampleContents() {
     return C;
 }
 
-std::string AsText(const TVersionBlock& Block) { return {Block.begin(), Block.end()}; }
+std::string AsText(const TVersionBlock& Block) {
+    return {Block.begin(), Block.end()};
+}
 
 std::string Query(const TVersionBlock& Block, std::string_view Path) {
     std::string Value;
@@ -68,11 +70,12 @@ struct TElfSection {
 
 // A minimal ELF file: header, the sections' data, the name table, then the
 // section header table (null section, the sections, the name table).
-std::string MakeElf(const std::vector<TElfSection>& Sections, bool Is64 = true, bool BigEndian = false) {
+std::string MakeElf(const std::vector<TElfSection>& Sections, bool Is64 = true,
+                    bool BigEndian = false) {
     const std::size_t HeaderSize = Is64 ? 64 : 52;
     const std::size_t EntrySize = Is64 ? 64 : 40;
     std::string File(HeaderSize, '\0');
-    File.replace(0, 4, "\x7F" "ELF");
+    File.replace(0, 4, "\177ELF");
     File[4] = Is64 ? 2 : 1;
     File[5] = BigEndian ? 2 : 1;
     File[6] = 1;
@@ -92,8 +95,8 @@ std::string MakeElf(const std::vector<TElfSection>& Sections, bool Is64 = true, 
     const std::size_t TableOffset = File.size();
     const std::size_t Count = Sections.size() + 2;
     File.resize(TableOffset + Count * EntrySize, '\0');
-    const auto Header = [&](std::size_t Index, std::size_t Name, std::uint32_t Type, std::size_t Offset,
-                            std::size_t Size) {
+    const auto Header = [&](std::size_t Index, std::size_t Name, std::uint32_t Type,
+                            std::size_t Offset, std::size_t Size) {
         const std::size_t At = TableOffset + Index * EntrySize;
         Put(File, At, Name, 4, BigEndian);
         Put(File, At + 4, Type, 4, BigEndian);
@@ -112,7 +115,8 @@ std::string MakeElf(const std::vector<TElfSection>& Sections, bool Is64 = true, 
 
 // An executable-like file carrying Block in the version section.
 std::string ElfWithBlock(const TVersionBlock& Block) {
-    return MakeElf({{".text", "code"}, {std::string(VersionSectionName), AsText(Block)}, {".data", "xy"}});
+    return MakeElf(
+        {{".text", "code"}, {std::string(VersionSectionName), AsText(Block)}, {".data", "xy"}});
 }
 
 class TLabelDouble final : public TVersionLabel {
@@ -136,7 +140,9 @@ public:
     void SetReadOnly(bool ReadOnly) override { FReadOnly = ReadOnly; }
     void SetColumnClick(bool ColumnClick) override { FColumnClick = ColumnClick; }
     void AddColumn(const std::string& Caption) override { FColumns.push_back(Caption); }
-    void AddItem(const std::string& Caption, const std::string& Value) override { FRows.emplace_back(Caption, Value); }
+    void AddItem(const std::string& Caption, const std::string& Value) override {
+        FRows.emplace_back(Caption, Value);
+    }
 
     std::vector<std::string> FColumns;
     std::vector<std::pair<std::string, std::string>> FRows;
@@ -203,9 +209,10 @@ TEST(VersionBlock, QueriesFindWhatWasBuilt) {
     TVersionBlockContents C = SampleContents();
     C.FixedInfo = FixedInfo(0x09);
     C.Translations = {{0x0809, 0x04E4}, {0, 0}};
-    C.StringTables.push_back({"040904E4", {{"Web site", "https://vantreo.invalid/"},
-                                           {"Note", "Grüße \xE2\x82\xAC \xF0\x9F\x9B\xB0"},
-                                           {"Empty", ""}}});
+    C.StringTables.push_back({"040904E4",
+                              {{"Web site", "https://vantreo.invalid/"},
+                               {"Note", "Grüße \xE2\x82\xAC \xF0\x9F\x9B\xB0"},
+                               {"Empty", ""}}});
     const TVersionBlock B = BuildVersionBlock(C);
 
     const std::pair<std::string_view, std::string> Cases[] = {
@@ -226,7 +233,8 @@ TEST(VersionBlock, QueriesFindWhatWasBuilt) {
 
     std::string Value;
     ASSERT_TRUE(VerQueryValue(B, "\\", Value));
-    const auto Fixed = DecodeFixedFileInfo({reinterpret_cast<const std::uint8_t*>(Value.data()), Value.size()});
+    const auto Fixed =
+        DecodeFixedFileInfo({reinterpret_cast<const std::uint8_t*>(Value.data()), Value.size()});
     ASSERT_TRUE(Fixed);
     EXPECT_EQ(Fixed->dwFileVersionMS, 0x00010003u);
     EXPECT_EQ(Fixed->dwFileVersionLS, 0x11u);
@@ -234,7 +242,8 @@ TEST(VersionBlock, QueriesFindWhatWasBuilt) {
     EXPECT_EQ(Fixed->dwFileOS, 0x4u);
 
     ASSERT_TRUE(VerQueryValue(B, "\\VarFileInfo\\Translation", Value));
-    const auto Entries = DecodeTranslations({reinterpret_cast<const std::uint8_t*>(Value.data()), Value.size()});
+    const auto Entries =
+        DecodeTranslations({reinterpret_cast<const std::uint8_t*>(Value.data()), Value.size()});
     ASSERT_EQ(Entries.size(), 2u);
     EXPECT_EQ(Entries[0].Language, 0x0809);
     EXPECT_EQ(Entries[0].CodePage, 0x04E4);
@@ -261,15 +270,18 @@ TEST(VersionBlock, EntriesBeyondTheFormatsLengthsAreRefused) {
 // the block; the sanitizer build checks the latter.
 TEST(VersionBlock, DamagedBlocksAreQueriedSafely) {
     const TVersionBlock Good = BuildVersionBlock(SampleContents());
-    constexpr std::string_view Paths[] = {"\\", "\\VarFileInfo\\Translation", "\\StringFileInfo\\080904E4\\Comments"};
+    constexpr std::string_view Paths[] = {"\\", "\\VarFileInfo\\Translation",
+                                          "\\StringFileInfo\\080904E4\\Comments"};
     std::string Value;
     for (std::size_t Length = 0; Length < Good.size(); ++Length) {
-        const TVersionBlock Prefix(Good.begin(), Good.begin() + static_cast<std::ptrdiff_t>(Length));
+        const TVersionBlock Prefix(Good.begin(),
+                                   Good.begin() + static_cast<std::ptrdiff_t>(Length));
         for (const std::string_view Path : Paths)
             EXPECT_FALSE(VerQueryValue(Prefix, Path, Value)) << Length << " " << Path;
     }
     for (std::size_t At = 0; At < Good.size(); ++At) {
-        for (const std::uint8_t Byte : {std::uint8_t{0x00}, std::uint8_t{0xFF}, std::uint8_t{0x07}}) {
+        for (const std::uint8_t Byte :
+             {std::uint8_t{0x00}, std::uint8_t{0xFF}, std::uint8_t{0x07}}) {
             TVersionBlock Damaged = Good;
             Damaged[At] = Byte;
             for (const std::string_view Path : Paths) {
@@ -311,7 +323,9 @@ TEST(VersionSection, IsFoundInEveryElfClassAndByteOrder) {
     const TVersionBlock Block = BuildVersionBlock(SampleContents());
     for (const bool Is64 : {true, false}) {
         for (const bool BigEndian : {false, true}) {
-            const std::string Name = Dir.Write("elf", MakeElf({{".text", "abc"}, {std::string(VersionSectionName), AsText(Block)}}, Is64, BigEndian));
+            const std::string Name = Dir.Write(
+                "elf", MakeElf({{".text", "abc"}, {std::string(VersionSectionName), AsText(Block)}},
+                               Is64, BigEndian));
             ASSERT_EQ(GetFileVersionInfoSize(Name), Block.size()) << Is64 << BigEndian;
             std::vector<std::uint8_t> Read(Block.size());
             ASSERT_TRUE(GetFileVersionInfo(Name, Read));
@@ -325,15 +339,26 @@ TEST(VersionSection, FilesWithoutAUsableSectionGiveSizeZero) {
     const std::string Block = AsText(BuildVersionBlock(SampleContents()));
     const std::string Section(VersionSectionName);
     const std::pair<std::string, std::string> Cases[] = {
-        {"no version section", MakeElf({{".text", "code"}, {".vantreo_versio", Block}, {".vantreo_version2", Block}})},
+        {"no version section",
+         MakeElf({{".text", "code"}, {".vantreo_versio", Block}, {".vantreo_version2", Block}})},
         {"section without file data", MakeElf({{Section, Block, 8}})},
         {"empty section", MakeElf({{Section, ""}})},
         {"section beyond any block", MakeElf({{Section, std::string(0x10001, 'x')}})},
         {"text file", "CompanyName=Vantreo\n"},
         {"empty file", ""},
-        {"only the magic", "\x7F" "ELF"},
-        {"unknown class", [&] { std::string F = MakeElf({{Section, Block}}); F[4] = 3; return F; }()},
-        {"unknown byte order", [&] { std::string F = MakeElf({{Section, Block}}); F[5] = 0; return F; }()},
+        {"only the magic", "\177ELF"},
+        {"unknown class",
+         [&] {
+             std::string F = MakeElf({{Section, Block}});
+             F[4] = 3;
+             return F;
+         }()},
+        {"unknown byte order",
+         [&] {
+             std::string F = MakeElf({{Section, Block}});
+             F[5] = 0;
+             return F;
+         }()},
     };
     for (const auto& [What, Contents] : Cases)
         EXPECT_EQ(GetFileVersionInfoSize(Dir.Write("f", Contents)), 0u) << What;
@@ -395,11 +420,21 @@ TEST_F(VersInfo, ReadsValuesAndTranslations) {
         std::string Company;
     };
     std::vector<TCase> Cases;
-    Cases.push_back({"the program's kind of block", SampleContents(), "1.3.0.17", "1.3", {"080904E4"}, "Company"});
+    Cases.push_back({"the program's kind of block",
+                     SampleContents(),
+                     "1.3.0.17",
+                     "1.3",
+                     {"080904E4"},
+                     "Company"});
     {
         TVersionBlockContents C = SampleContents();
         C.StringTables[0].Strings[2].Value = "1.4 beta";
-        Cases.push_back({"version string differing from the numbers", C, "1.4 beta", "1.3", {"080904E4"}, "Company"});
+        Cases.push_back({"version string differing from the numbers",
+                         C,
+                         "1.4 beta",
+                         "1.3",
+                         {"080904E4"},
+                         "Company"});
     }
     {
         TVersionBlockContents C = SampleContents();
@@ -416,20 +451,28 @@ TEST_F(VersInfo, ReadsValuesAndTranslations) {
     {
         TVersionBlockContents C = SampleContents();
         C.Translations = {{0x0809, 0}, {0, 0x04B0}};
-        Cases.push_back({"half-empty translations", C, "1.3.0.17", "1.3", {"080904E4", "040904B0"}, "Company"});
+        Cases.push_back(
+            {"half-empty translations", C, "1.3.0.17", "1.3", {"080904E4", "040904B0"}, "Company"});
     }
     {
         TVersionBlockContents C = SampleContents();
         C.Translations.clear();
-        Cases.push_back({"no translation table, no default table", C, "1.3.0.17", "1.3.0.17", {}, ""});
+        Cases.push_back(
+            {"no translation table, no default table", C, "1.3.0.17", "1.3.0.17", {}, ""});
         C.StringTables[0].Key = "040904E4";
-        Cases.push_back({"no translation table, default table", C, "1.3.0.17", "1.3", {}, "Company"});
+        Cases.push_back(
+            {"no translation table, default table", C, "1.3.0.17", "1.3", {}, "Company"});
     }
     {
         TVersionBlockContents C = SampleContents();
         C.Translations = {{0x0407, 0x04E4}, {0x0809, 0x04E4}};
         C.StringTables.insert(C.StringTables.begin(), {"040704E4", {{"CompanyName", "Firma"}}});
-        Cases.push_back({"first translation wins", C, "1.3.0.17", "1.3.0.17", {"040704E4", "080904E4"}, "Firma"});
+        Cases.push_back({"first translation wins",
+                         C,
+                         "1.3.0.17",
+                         "1.3.0.17",
+                         {"040704E4", "080904E4"},
+                         "Firma"});
     }
     {
         TVersionBlockContents C = SampleContents();
@@ -477,8 +520,9 @@ TEST_F(VersInfo, FilesWithoutABlockGiveInvalidNumbersAndEmptyTexts) {
     WithFlags.FixedInfo = FixedInfo(0x3F);
     const std::pair<const char*, std::string> Cases[] = {
         {"no version section", FDir.Write("plain", MakeElf({{".text", "code"}}))},
-        {"garbage", FDir.Write("garbage", std::string("\x7F" "ELF\x02\x01\x01garbage", 15))},
-        {"truncated", FDir.Write("cut", ElfWithBlock(BuildVersionBlock(SampleContents())).substr(0, 200))},
+        {"garbage", FDir.Write("garbage", std::string("\177ELF\x02\x01\x01garbage", 15))},
+        {"truncated",
+         FDir.Write("cut", ElfWithBlock(BuildVersionBlock(SampleContents())).substr(0, 200))},
         {"missing", FDir.Path() + "missing"},
     };
     for (const auto& [What, Name] : Cases) {
@@ -528,7 +572,8 @@ TEST_F(VersInfo, BuildFlagsFollowTheirOwnOrderAndIgnoreTheMask) {
     C.FixedInfo = FixedInfo(0x09);
     TVersionInfoResource VI;
     VI.SetFilename(WriteBlock(C));
-    EXPECT_EQ(VI.FixedInfo().BuildFlags(), (TBuildFlags{TBuildFlag::bfDebug, TBuildFlag::bfPrivate}));
+    EXPECT_EQ(VI.FixedInfo().BuildFlags(),
+              (TBuildFlags{TBuildFlag::bfDebug, TBuildFlag::bfPrivate}));
 }
 
 TEST_F(VersInfo, OnlyAChangeOfForceExeReloadsButAnyFilenameWriteDoes) {
@@ -560,10 +605,17 @@ TEST_F(VersInfo, ListViewRowsComeInTheirOrderAndSkipEmptyOrHiddenItems) {
     const std::string Name = WriteBlock(C);
     using TRows = std::vector<std::pair<std::string, std::string>>;
     const TRows All = {
-        {"Product Name", "Product"},     {"Product Version", "1.3"},   {"Company Name", "Company"},
-        {"Legal Copyright", "Copyright"}, {"Legal Trademarks", "Trademarks"}, {"File Description", "Description"},
-        {"File Version", "1.3.0.17"},    {"Internal Name", "Internal"}, {"Original Filename", "Original"},
-        {"Build Flags", "Pre-Release"},  {"Comments", "Comment"},
+        {"Product Name", "Product"},
+        {"Product Version", "1.3"},
+        {"Company Name", "Company"},
+        {"Legal Copyright", "Copyright"},
+        {"Legal Trademarks", "Trademarks"},
+        {"File Description", "Description"},
+        {"File Version", "1.3.0.17"},
+        {"Internal Name", "Internal"},
+        {"Original Filename", "Original"},
+        {"Build Flags", "Pre-Release"},
+        {"Comments", "Comment"},
     };
     TVersionInfoResource VI;
     VI.SetFilename(Name);
@@ -580,7 +632,9 @@ TEST_F(VersInfo, ListViewRowsComeInTheirOrderAndSkipEmptyOrHiddenItems) {
     Shown.Exclude(TPreDef::pdProductVersion);
     VI.SetShowResource(Shown);
     TRows Expected = All;
-    std::erase_if(Expected, [](const auto& Row) { return Row.first == "Comments" || Row.first == "Product Version"; });
+    std::erase_if(Expected, [](const auto& Row) {
+        return Row.first == "Comments" || Row.first == "Product Version";
+    });
     EXPECT_EQ(View.FRows, Expected);
 
     // Empty values give no row: no flags and no comments.
@@ -589,7 +643,9 @@ TEST_F(VersInfo, ListViewRowsComeInTheirOrderAndSkipEmptyOrHiddenItems) {
     VI.SetShowResource(AllPreDefs);
     VI.SetFilename(WriteBlock(C));
     Expected = All;
-    std::erase_if(Expected, [](const auto& Row) { return Row.first == "Comments" || Row.first == "Build Flags"; });
+    std::erase_if(Expected, [](const auto& Row) {
+        return Row.first == "Comments" || Row.first == "Build Flags";
+    });
     EXPECT_EQ(View.FRows, Expected);
 }
 
@@ -601,9 +657,12 @@ TEST_F(VersInfo, LinkingALabelFillsItAndTakesItsItemOutOfTheListView) {
         std::string Row;
     };
     const TCase Cases[] = {
-        {&TVersionInfoResource::SetVersionLabel, TPreDef::pdFileVersion, "1.3.0.17", "File Version"},
-        {&TVersionInfoResource::SetDescriptionLabel, TPreDef::pdFileDescription, "Description", "File Description"},
-        {&TVersionInfoResource::SetCopyrightLabel, TPreDef::pdLegalCopyright, "Copyright", "Legal Copyright"},
+        {&TVersionInfoResource::SetVersionLabel, TPreDef::pdFileVersion, "1.3.0.17",
+         "File Version"},
+        {&TVersionInfoResource::SetDescriptionLabel, TPreDef::pdFileDescription, "Description",
+         "File Description"},
+        {&TVersionInfoResource::SetCopyrightLabel, TPreDef::pdLegalCopyright, "Copyright",
+         "Legal Copyright"},
         {&TVersionInfoResource::SetProductLabel, TPreDef::pdProductName, "Product", "Product Name"},
     };
     const std::string Name = WriteBlock(SampleContents());
@@ -613,7 +672,8 @@ TEST_F(VersInfo, LinkingALabelFillsItAndTakesItsItemOutOfTheListView) {
         TListViewDouble View;
         VI.SetVersionListView(&View);
         const auto Listed = [&] {
-            return std::any_of(View.FRows.begin(), View.FRows.end(), [&](const auto& R) { return R.first == Case.Row; });
+            return std::any_of(View.FRows.begin(), View.FRows.end(),
+                               [&](const auto& R) { return R.first == Case.Row; });
         };
         EXPECT_TRUE(Listed()) << Case.Row;
         TLabelDouble Label;
@@ -652,7 +712,10 @@ TEST_F(VersInfo, DestroyedControlsAreForgotten) {
     // Another control going away leaves the links alone.
     TLabelDouble Kept;
     VI.SetProductLabel(&Kept);
-    { TLabelDouble Other; VI.SetDescriptionLabel(&Other); }
+    {
+        TLabelDouble Other;
+        VI.SetDescriptionLabel(&Other);
+    }
     EXPECT_EQ(VI.ProductLabel(), &Kept);
     EXPECT_EQ(VI.DescriptionLabel(), nullptr);
     TListViewDouble Stranger;

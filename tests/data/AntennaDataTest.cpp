@@ -9,33 +9,34 @@ TEST(AntennaData, SampleSnrAndWeight) {
     const struct {
         std::int32_t Noise, Snr, Weight;
     } Cases[] = {
-        {20, 58, 4}, {5, 58, 4}, {0, 58, 4}, {-7, 58, 4}, {164, 40, 4}, {350, 33, 3},
-        {1638, 20, 2}, {1639, 20, 2}, {16383, 0, 1}, {16384, 0, 1}, {100000, 0, 1},
-        {2147483647, 0, 1},
+        {20, 58, 4},   {5, 58, 4},    {0, 58, 4},     {-7, 58, 4},
+        {164, 40, 4},  {350, 33, 3},  {1638, 20, 2},  {1639, 20, 2},
+        {16383, 0, 1}, {16384, 0, 1}, {100000, 0, 1}, {2147483647, 0, 1},
     };
     for (const auto& C : Cases) {
         EXPECT_EQ(SampleSnr(C.Noise), C.Snr) << C.Noise;
         EXPECT_EQ(SnrWeight(SampleSnr(C.Noise)), C.Weight) << C.Noise;
     }
-    const std::pair<int, int> Weights[] = {{0, 1}, {19, 1}, {20, 2}, {29, 2}, {30, 3},
-                                           {39, 3}, {40, 4}, {99, 4}};
+    const std::pair<int, int> Weights[] = {{0, 1},  {19, 1}, {20, 2}, {29, 2},
+                                           {30, 3}, {39, 3}, {40, 4}, {99, 4}};
     for (const auto& [Snr, W] : Weights)
         EXPECT_EQ(SnrWeight(Snr), W) << Snr;
 }
 
 TEST(AntennaData, GroundDistance) {
-    const std::pair<double, double> Cases[] = {{90, 0.0},     {45, 708.3},  {30, 1126.4},
-                                               {20, 1550.2},  {5, 2604.8},  {1, 3006.5},
-                                               {0, 3116.0}};
+    const std::pair<double, double> Cases[] = {{90, 0.0},   {45, 708.3}, {30, 1126.4}, {20, 1550.2},
+                                               {5, 2604.8}, {1, 3006.5}, {0, 3116.0}};
     for (const auto& [E, Km] : Cases)
         EXPECT_NEAR(GroundDistance(E), Km, 0.05) << E;
 }
 
 TEST(AntennaData, IndexesRoundHalfToEvenAndClampWithoutWrap) {
-    const std::pair<double, int> Azimuths[] = {{359.6, 359}, {-3, 0}, {0.5, 0}, {1.5, 2}, {2.5, 2}, {1e30, 359}};
+    const std::pair<double, int> Azimuths[] = {{359.6, 359}, {-3, 0},  {0.5, 0},
+                                               {1.5, 2},     {2.5, 2}, {1e30, 359}};
     for (const auto& [A, K] : Azimuths)
         EXPECT_EQ(AzimuthIndex(A), K) << A;
-    const std::pair<double, int> Elevations[] = {{4.5, 4}, {4.51, 5}, {20.5, 20}, {20.51, 21}, {95, 90}};
+    const std::pair<double, int> Elevations[] = {
+        {4.5, 4}, {4.51, 5}, {20.5, 20}, {20.51, 21}, {95, 90}};
     for (const auto& [E, K] : Elevations)
         EXPECT_EQ(ElevationIndex(E), K) << E;
 }
@@ -45,11 +46,16 @@ TEST(AntennaData, AddSampleFindsTheGridCells) {
         double Az, El;
         int Ex, Ey, Dx, Dy;
     } Cases[] = {
-        {0, 90, 180, 180, 0, 0},      {0, 45, 180, 90, 0, -47},    {180, 45, 180, 270, 0, 47},
-        {90, 1, 358, 180, 200, 0},    {90, 0.61, 359, 180, 200, 0}, {270, 30, 60, 180, -75, 0},
+        {0, 90, 180, 180, 0, 0},
+        {0, 45, 180, 90, 0, -47},
+        {180, 45, 180, 270, 0, 47},
+        {90, 1, 358, 180, 200, 0},
+        {90, 0.61, 359, 180, 200, 0},
+        {270, 30, 60, 180, -75, 0},
         {45, 10, 293, 67, 103, -103},
         // Beyond the zenith the cell is clamped: nothing is written outside the grid.
-        {0, 400, 180, 359, 0, 0},     {90, 1e9, 0, 180, 0, 0},
+        {0, 400, 180, 359, 0, 0},
+        {90, 1e9, 0, 180, 0, 0},
     };
     for (const auto& C : Cases) {
         auto A = std::make_unique<TAntennaData>();
@@ -63,7 +69,8 @@ TEST(AntennaData, AddSampleFindsTheGridCells) {
 }
 
 TEST(AntennaData, AzimuthTablesTakeElevationIndexesFiveToTwenty) {
-    const std::pair<double, bool> Cases[] = {{4.5, false}, {4.51, true}, {20.5, true}, {20.51, false}};
+    const std::pair<double, bool> Cases[] = {
+        {4.5, false}, {4.51, true}, {20.5, true}, {20.51, false}};
     for (const auto& [E, Counted] : Cases) {
         auto A = std::make_unique<TAntennaData>();
         A->AddSample(10, E, 1638);
@@ -88,7 +95,7 @@ TEST(AntennaData, HorizonSumsAndCellMaxima) {
 
     for (const bool StrongFirst : {true, false}) {
         auto B = std::make_unique<TAntennaData>();
-        const std::int32_t First = StrongFirst ? 460 : 919;  // SNR 31 and 25
+        const std::int32_t First = StrongFirst ? 460 : 919; // SNR 31 and 25
         const std::int32_t Second = StrongFirst ? 919 : 460;
         B->AddSample(0, 90, First);
         B->AddSample(0, 90, Second);

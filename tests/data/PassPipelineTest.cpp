@@ -241,9 +241,9 @@ TEST(SampleGeometry, GivesTheEffectComputedAfresh) {
                 << Azimuth << " " << Elevation;
         }
     }
-    for (const double Angle : {-0.0, 0.0, 1e-300, 0.004999, 0.005, 359.999, 360.0, 360.004,
-                               -0.005, 1e9, 1e300, std::numeric_limits<double>::infinity(),
-                               -std::numeric_limits<double>::infinity()})
+    for (const double Angle :
+         {-0.0, 0.0, 1e-300, 0.004999, 0.005, 359.999, 360.0, 360.004, -0.005, 1e9, 1e300,
+          std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
         EXPECT_TRUE(SameEffect(Geometry.Effect(Angle, 45, 350), SampleEffect(Angle, 45, 350)));
 }
 

@@ -1,6 +1,6 @@
+#include "data/PassReader.h"
 #include "TestSupport.h"
 #include "components/Errors.h"
-#include "data/PassReader.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +17,14 @@ TEST(ParsePassLine, AcceptsAFieldThenAzimuthAndElevationAboveSixTenths) {
         {"12:00:01 187.25 34.70", P{{187.25, 34.70}}},
         {"x 10 0.6", std::nullopt},
         {"x 10 0.61", P{{10, 0.61}}},
-        {"x  10  20", P{{10, 20}}},         // two blanks between fields
-        {"x 10 20 30", std::nullopt},       // a fourth field spoils the elevation
-        {" 10 20", P{{10, 20}}},            // leading blank: nothing is dropped
+        {"x  10  20", P{{10, 20}}},   // two blanks between fields
+        {"x 10 20 30", std::nullopt}, // a fourth field spoils the elevation
+        {" 10 20", P{{10, 20}}},      // leading blank: nothing is dropped
         {" 10 20 30", std::nullopt},
-        {"x\t10 20", std::nullopt},         // a tab does not separate fields
+        {"x\t10 20", std::nullopt}, // a tab does not separate fields
         {"x 10\t20", std::nullopt},
-        {"x 10 20\t", P{{10, 20}}},         // but is trimmed at the ends
-        {"x10 20", std::nullopt},           // no second blank: no elevation
+        {"x 10 20\t", P{{10, 20}}}, // but is trimmed at the ends
+        {"x10 20", std::nullopt},   // no second blank: no elevation
         {"nothing", std::nullopt},
         {"", std::nullopt},
         {"x -5 1e1", P{{-5, 10}}},
@@ -51,16 +51,16 @@ TEST(ParseTelemLine, AcceptsFourFieldsWithTheThirdAboveEleventhousand) {
         {"12000 any 11500 350", 350},
         {"12000 any 11000 350", std::nullopt},
         {"12000 any 11001 350", 350},
-        {"junk any 11001 350", 350},         // the first field is not read here
+        {"junk any 11001 350", 350}, // the first field is not read here
         {"a b  11001   -4", -4},
-        {"a b 11001 350 9", std::nullopt},   // a fifth field spoils the noise
+        {"a b 11001 350 9", std::nullopt}, // a fifth field spoils the noise
         {"a b 11001", std::nullopt},
         {"a b 11001.0 350", std::nullopt},
         {"a b 99999999999 350", std::nullopt},
         {"a b 12000 0x10", std::nullopt},
-        {"a b 9000 junk", std::nullopt},     // a bad frame, whatever its noise
-        {"a b 12000 ", std::nullopt},        // no noise
-        {"a b 12000\t 7", std::nullopt},     // the frame mark is not trimmed
+        {"a b 9000 junk", std::nullopt}, // a bad frame, whatever its noise
+        {"a b 12000 ", std::nullopt},    // no noise
+        {"a b 12000\t 7", std::nullopt}, // the frame mark is not trimmed
         {"a b 12000 " + std::string(997, ' ') + "5", std::nullopt}, // cut at 999
         {"a b 12000 " + std::string(980, ' ') + "5", 5},
         {"", std::nullopt},
@@ -130,7 +130,8 @@ TEST(ReadPassPair, HeaderTestIsABlankAsFifthCharacter) {
         int Samples; // without synchronisation: ten telemetry lines, all good
     } Cases[] = {
         {"NOAA 19", true, 0},
-        {"abcd 1 10", true, 0}, // a data line with a four-character first field
+        // a data line with a four-character first field
+        {"abcd 1 10", true, 0},
         {"abcd", false, 9},
         {"abc", false, 9},
         {"", false, 9},
@@ -177,7 +178,9 @@ TEST(ReadPassPair, WithoutHeaderLinesPairByNumberUntilTheShorterFileEnds) {
 TEST(ReadPassPair, RejectedLinesKeepTheStepAndCrLfFilesRead) {
     test::TTempDir Dir;
     Dir.Write("pass.dat", "s 1 10\r\ngarbage\r\ns 3 0.6\r\ns 4 10\r\ns 5 10");
-    Dir.Write("telem.dat", "1 f 12000 350\r\n1 f 12000 350\r\n1 f 12000 350\r\n1 f 11000 350\r\n1 f 11001 350\r\n");
+    Dir.Write(
+        "telem.dat",
+        "1 f 12000 350\r\n1 f 12000 350\r\n1 f 12000 350\r\n1 f 11000 350\r\n1 f 11001 350\r\n");
     auto A = std::make_unique<TAntennaData>();
     ReadPassPair(*A, Dir.Path());
     EXPECT_EQ(A->SampleCount, 2);

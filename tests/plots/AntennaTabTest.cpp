@@ -26,8 +26,8 @@ TEST(AntennaTab, ColourBarRunsFrom15To43DbInCanvasColours) {
     const struct {
         int Db, Top;
         std::uint32_t Colour;
-    } Cases[] = {{15, 45, 0x00CC0000}, {19, 57, 0x00CC0000}, {20, 60, 0x00996600},
-                 {25, 75, 0x00009900}, {30, 90, 0x0066CCCC}, {35, 105, 0x0099FFFF},
+    } Cases[] = {{15, 45, 0x00CC0000},  {19, 57, 0x00CC0000}, {20, 60, 0x00996600},
+                 {25, 75, 0x00009900},  {30, 90, 0x0066CCCC}, {35, 105, 0x0099FFFF},
                  {40, 120, 0x00FFFFFF}, {43, 129, 0x00FFFFFF}};
     for (const auto& C : Cases) {
         const TColourBarStroke& S = Strokes[static_cast<std::size_t>(C.Db - 15)];

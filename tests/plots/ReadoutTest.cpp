@@ -16,17 +16,26 @@ TEST(PolarCellPosition, ElevationAndDistanceImages) {
         double Azimuth, Second; // elevation or km
     };
     const TCase Cases[] = {
-        {true, 180, 180, 0, 90},   {true, 270, 180, 90, 45},  {true, 180, 270, 180, 45},
-        {true, 90, 180, 270, 45},  {true, 180, 0, 0, 0},      {true, 0, 180, 270, 0},
+        {true, 180, 180, 0, 90},
+        {true, 270, 180, 90, 45},
+        {true, 180, 270, 180, 45},
+        {true, 90, 180, 270, 45},
+        {true, 180, 0, 0, 0},
+        {true, 0, 180, 270, 0},
         {true, 359, 180, 90, 0.5},
         {true, 0, 0, 315, 90 * (1 - std::sqrt(2.0))}, // beyond the horizon ring
-        {false, 200, 200, 0, 0},   {false, 200, 100, 0, 1500}, {false, 300, 200, 90, 1500},
-        {false, 200, 400, 180, 3000}, {false, 100, 100, 315, 100 * std::sqrt(2.0) * 15},
+        {false, 200, 200, 0, 0},
+        {false, 200, 100, 0, 1500},
+        {false, 300, 200, 90, 1500},
+        {false, 200, 400, 180, 3000},
+        {false, 100, 100, 315, 100 * std::sqrt(2.0) * 15},
     };
     for (const TCase& C : Cases) {
-        const TSkyPosition P = C.ByElevation ? ElevationCellPosition(C.X, C.Y) : DistanceCellPosition(C.X, C.Y);
+        const TSkyPosition P =
+            C.ByElevation ? ElevationCellPosition(C.X, C.Y) : DistanceCellPosition(C.X, C.Y);
         EXPECT_NEAR(P.Azimuth, C.Azimuth, Tolerance) << C.X << "," << C.Y;
-        EXPECT_NEAR(C.ByElevation ? P.Elevation : P.DistanceKm, C.Second, 1e-6) << C.X << "," << C.Y;
+        EXPECT_NEAR(C.ByElevation ? P.Elevation : P.DistanceKm, C.Second, 1e-6)
+            << C.X << "," << C.Y;
     }
 }
 
@@ -44,7 +53,8 @@ TEST(PolarCellPosition, InvertsWhereTheRecordPutsASample) {
                         // One pixel is 0.5 degrees of elevation; in azimuth it
                         // spans more the nearer the zenith.
                         EXPECT_NEAR(P.Elevation, El, 0.5);
-                        EXPECT_NEAR(std::remainder(P.Azimuth - Az, 360.0), 0, 57.3 / ((90 - El) * 2) + 0.01);
+                        EXPECT_NEAR(std::remainder(P.Azimuth - Az, 360.0), 0,
+                                    57.3 / ((90 - El) * 2) + 0.01);
                     }
             EXPECT_EQ(Found, 1);
         }
@@ -72,7 +82,8 @@ TEST(PolarReadout, TextsForBothModesAndEmptyCells) {
     TAntennaData A;
     A.AddSample(90, 45, 350); // 33 dB
     A.AddSample(0, 90, 20);   // 58 dB at the zenith
-    const int DistanceCell = 200 + static_cast<int>(std::lround(GroundDistance(45) / KmPerDistanceCell));
+    const int DistanceCell =
+        200 + static_cast<int>(std::lround(GroundDistance(45) / KmPerDistanceCell));
     // The view pixel showing that image column: the first that maps onto it.
     int ViewX = 0;
     while (DistanceViewToImage(ViewX) < DistanceCell)
@@ -89,8 +100,9 @@ TEST(PolarReadout, TextsForBothModesAndEmptyCells) {
         {true, 179, 0, "Azimuth 359.7\u00B0, elevation 0.0\u00B0: no sample"},
         {true, 360, 10, std::nullopt},
         {true, -1, 10, std::nullopt},
-        {false, ViewX, 200, "Azimuth 90.0\u00B0, distance " + std::to_string((DistanceCell - 200) * 15) +
-                                " km: best SNR 33 dB"},
+        {false, ViewX, 200,
+         "Azimuth 90.0\u00B0, distance " + std::to_string((DistanceCell - 200) * 15) +
+             " km: best SNR 33 dB"},
         {false, 200, 200, "Azimuth 0.0\u00B0, distance 0 km: best SNR 58 dB"},
         {false, 200, 0, "Azimuth 0.0\u00B0, distance 3000 km: no sample"},
         {false, 399, 399, "Azimuth 135.0\u00B0, distance 4243 km: no sample"},
@@ -124,8 +136,8 @@ TEST(CurveValueAt, InterpolatesInsideAndNothingOutside) {
         double At;
         std::optional<double> Value;
     };
-    const TCase Cases[] = {{9.99, std::nullopt}, {10, 20}, {11, 25},  {12, 30},
-                           {16, 20},            {20, 10}, {20.01, std::nullopt}};
+    const TCase Cases[] = {{9.99, std::nullopt}, {10, 20}, {11, 25}, {12, 30}, {16, 20}, {20, 10},
+                           {20.01, std::nullopt}};
     for (const TCase& C : Cases)
         EXPECT_EQ(CurveValueAt(Curve, C.At), C.Value) << C.At;
     EXPECT_EQ(CurveValueAt({}, 5), std::nullopt);
@@ -134,8 +146,8 @@ TEST(CurveValueAt, InterpolatesInsideAndNothingOutside) {
 
 TEST(CurveValues, SortedByAbscissaAndSmoothedInDb) {
     TAntennaData A;
-    A.AddSample(0, 10, 350);  // 33 dB
-    A.AddSample(0, 60, 20);   // 58 dB
+    A.AddSample(0, 10, 350); // 33 dB
+    A.AddSample(0, 60, 20);  // 58 dB
     const auto Distance = CurveValues(A, TChartKind::ckDistance, false);
     ASSERT_EQ(Distance.size(), 2u);
     EXPECT_DOUBLE_EQ(Distance[0].Abscissa, GroundDistance(60));
@@ -152,7 +164,7 @@ TEST(CurveValues, SortedByAbscissaAndSmoothedInDb) {
     ASSERT_EQ(Plain.size(), 6u);
     ASSERT_EQ(Smooth.size(), 6u);
     EXPECT_DOUBLE_EQ(Plain[0].Abscissa, 5);
-    EXPECT_DOUBLE_EQ(Smooth[1].Snr, 20);                     // the two ends keep theirs
+    EXPECT_DOUBLE_EQ(Smooth[1].Snr, 20); // the two ends keep theirs
     EXPECT_DOUBLE_EQ(Smooth[2].Snr, (0 + 20 + 33 + 58 + 33) / 5.0);
     EXPECT_DOUBLE_EQ(Smooth[3].Snr, (20 + 33 + 58 + 33 + 20) / 5.0);
     EXPECT_DOUBLE_EQ(Smooth[4].Snr, 33);
@@ -178,7 +190,8 @@ protected:
 TEST_F(TTwoCurves, TheNearestCurveAndItsValue) {
     const int X45 = ElevationToX(Frame.Left, Frame.Right, 45);
     // The pixel's own abscissa, not quite 45 degrees.
-    const std::string At = "Elevation " + FixedText(XToElevation(Frame.Left, Frame.Right, X45), 1) + "\u00B0";
+    const std::string At =
+        "Elevation " + FixedText(XToElevation(Frame.Left, Frame.Right, X45), 1) + "\u00B0";
     ASSERT_EQ(At.substr(0, 12), "Elevation 45");
     struct TCase {
         int X, Y;
@@ -190,13 +203,14 @@ TEST_F(TTwoCurves, TheNearestCurveAndItsValue) {
         {X45, RowOf(31), At + ": High 40.0 dB"},
         {X45, 0, At + ": High 40.0 dB"},
         {X45, (RowOf(40) + RowOf(20)) / 2 + 1, At + ": Low 20.0 dB"},
-        {Frame.Right, RowOf(20), "Elevation 0.0\u00B0"},                        // no curve reaches 0
+        {Frame.Right, RowOf(20), "Elevation 0.0\u00B0"}, // no curve reaches 0
         {Frame.Left - 1, RowOf(20), std::nullopt},
         {Frame.Right + 1, RowOf(20), std::nullopt},
         {X45, Frame.Bottom + 1, std::nullopt},
     };
     for (const TCase& C : Cases) {
-        const auto Readout = ChartReadoutAt(TChartKind::ckElevation, Antennas, Frame, false, 0, 60, C.X, C.Y);
+        const auto Readout =
+            ChartReadoutAt(TChartKind::ckElevation, Antennas, Frame, false, 0, 60, C.X, C.Y);
         ASSERT_EQ(Readout.has_value(), C.Text.has_value()) << C.X << "," << C.Y;
         if (Readout) {
             EXPECT_EQ(ChartReadoutText(*Readout), *C.Text) << C.X << "," << C.Y;
@@ -206,7 +220,8 @@ TEST_F(TTwoCurves, TheNearestCurveAndItsValue) {
                                          DistanceToX(Frame.Left, Frame.Right, 1500), RowOf(20));
     ASSERT_TRUE(Distance);
     EXPECT_EQ(ChartReadoutText(*Distance), "Distance 1496 km: Low 20.0 dB");
-    EXPECT_FALSE(ChartReadoutAt(TChartKind::ckAzimuth, Antennas, ChartFrame(0, 0, 0, 0), false, 0, 60, 0, 0));
+    EXPECT_FALSE(ChartReadoutAt(TChartKind::ckAzimuth, Antennas, ChartFrame(0, 0, 0, 0), false, 0,
+                                60, 0, 0));
 }
 
 TEST(ChartReadoutAt, OnATieTheLowerAntennaNumberWins) {

@@ -53,7 +53,8 @@ std::unique_ptr<TAntennaData> ExpectedRecord(const std::vector<TSimPass>& Passes
     return A;
 }
 
-void ExpectSameRecord(const TAntennaData& Actual, const TAntennaData& Expected, const std::string& What) {
+void ExpectSameRecord(const TAntennaData& Actual, const TAntennaData& Expected,
+                      const std::string& What) {
     EXPECT_EQ(Actual.SampleCount, Expected.SampleCount) << What;
     EXPECT_TRUE(Actual.Horizon == Expected.Horizon) << What;
     EXPECT_TRUE(Actual.ElevSnrSum == Expected.ElevSnrSum) << What;
@@ -75,8 +76,8 @@ bool IsPassPrefix(std::string_view Prefix) {
     const std::size_t Dash = Prefix.size() >= 14 ? Prefix.size() - 14 : 0;
     const std::string_view Satellite = Prefix.substr(0, Dash);
     const std::string_view Stamp = Prefix.substr(Dash);
-    const bool KnownSatellite =
-        Satellite == "NOAA15" || Satellite == "NOAA18" || Satellite == "NOAA19" || Satellite == "METOP-B";
+    const bool KnownSatellite = Satellite == "NOAA15" || Satellite == "NOAA18" ||
+                                Satellite == "NOAA19" || Satellite == "METOP-B";
     bool Digits = Stamp.size() == 14 && Stamp[0] == '-' && Stamp[9] == '-';
     for (std::size_t I = 1; Digits && I < Stamp.size(); ++I)
         Digits = I == 9 || (Stamp[I] >= '0' && Stamp[I] <= '9');
@@ -100,8 +101,8 @@ TEST(SimulatorCalendar, DaysAndDates) {
         {"2026-12-12", DaysFromCivil(2026, 12, 12)}, {"2024-02-29", DaysFromCivil(2024, 2, 29)}};
     for (const auto& [Text, Days] : Good)
         EXPECT_EQ(ParseDate(Text), Days) << Text;
-    for (const char* Bad : {"2026-02-29", "2026-13-01", "2026-00-10", "2026-04-31", "26-12-12", "2026/12/12",
-                            "2026-12-1x", "", "1800-01-01"})
+    for (const char* Bad : {"2026-02-29", "2026-13-01", "2026-00-10", "2026-04-31", "26-12-12",
+                            "2026/12/12", "2026-12-1x", "", "1800-01-01"})
         EXPECT_THROW(ParseDate(Bad), EConversionFailure) << Bad;
 }
 
@@ -117,8 +118,9 @@ TEST(SimulatorSky, GeometryIsTheSphericalEarthAndCircularOrbitOfTheRecord) {
                 continue;
             // Law of cosines with the earth-centre angle the record derives from the elevation.
             const double G = GroundDistance(L.Elevation) / EarthRadiusKm;
-            const double Range = std::sqrt(EarthRadiusKm * EarthRadiusKm + OrbitRadiusKm * OrbitRadiusKm -
-                                           2 * EarthRadiusKm * OrbitRadiusKm * std::cos(G));
+            const double Range =
+                std::sqrt(EarthRadiusKm * EarthRadiusKm + OrbitRadiusKm * OrbitRadiusKm -
+                          2 * EarthRadiusKm * OrbitRadiusKm * std::cos(G));
             EXPECT_NEAR(L.RangeKm, Range, 1e-6 * Range) << S << " " << T;
             ++Seen;
         }
@@ -178,7 +180,8 @@ TEST(SimulatorMasks, PresetsAndSectors) {
         {"balcony", {{179.99, {0, 0}}, {180, {60, 0}}, {359.99, {60, 0}}, {0, {0, 0}}}},
         {"house", {{199.5, {0, 0}}, {250, {30, 0}}, {300, {15, 10}}, {340, {0, 0}}}},
         {"attic", {{0, {10, 0}}, {123.4, {10, 0}}}},
-        {"mask=350-10:5", {{349.9, {0, 0}}, {350, {5, 0}}, {0, {5, 0}}, {9.9, {5, 0}}, {10, {0, 0}}}},
+        {"mask=350-10:5",
+         {{349.9, {0, 0}}, {350, {5, 0}}, {0, {5, 0}}, {9.9, {5, 0}}, {10, {0, 0}}}},
         {"mask=0-360:20", {{0, {20, 0}}, {359.9, {20, 0}}, {360, {20, 0}}, {-0.5, {20, 0}}}},
         {"mask=0-90:20,45-90:10:12.5", {{44, {20, 0}}, {45, {10, 12.5}}, {90, {0, 0}}}},
         {"mask= 0 - 90 : 20 ", {{10, {20, 0}}}},
@@ -191,8 +194,8 @@ TEST(SimulatorMasks, PresetsAndSectors) {
         }
     }
     for (const char* Bad : {"mask=", "mask=0-90", "mask=0-90:95", "mask=0-90:-1", "mask=90-90:5",
-                            "mask=0-400:5", "mask=0-90:5:0", "mask=a-b:5", "mask=0-90:5,", "mask=0.5-90:5",
-                            "mask=0-90:nan", "moon", ""})
+                            "mask=0-400:5", "mask=0-90:5:0", "mask=a-b:5", "mask=0-90:5,",
+                            "mask=0.5-90:5", "mask=0-90:nan", "moon", ""})
         EXPECT_THROW(ParseSkyMask(Bad), EConversionFailure) << Bad;
 
     // Weakening obstacles are no horizon: only blocking ones are.
@@ -210,8 +213,8 @@ TEST(SimulatorAntennas, NamePatternAndMask) {
     EXPECT_EQ(Garden.Name, "Garden dipole");
     EXPECT_EQ(Garden.Pattern, TGainPattern::gpDipole);
     EXPECT_EQ(MaskAt(Garden.Mask, 100).LossDb, 6.0);
-    for (const char* Bad : {"Roof", "Roof:qfh", ":qfh:open", "a/b:qfh:open", "a\\b:qfh:open", "..:qfh:open",
-                            " Roof:qfh:open", "x:yagi:open", "x:qfh:moon", "x:qfh:"})
+    for (const char* Bad : {"Roof", "Roof:qfh", ":qfh:open", "a/b:qfh:open", "a\\b:qfh:open",
+                            "..:qfh:open", " Roof:qfh:open", "x:yagi:open", "x:qfh:moon", "x:qfh:"})
         EXPECT_THROW(ParseAntenna(Bad), EConversionFailure) << Bad;
 
     const auto Defaults = DefaultAntennas();
@@ -227,7 +230,8 @@ TEST(SimulatorAntennas, GainPatternsHaveTheirShapes) {
         EXPECT_GT(Gain(P, 0, 90), Gain(P, 0, 2) + 5);
     EXPECT_GT(Gain(TGainPattern::gpDipole, 120, 45), Gain(TGainPattern::gpDipole, 120, 90) + 10);
     EXPECT_GT(Gain(TGainPattern::gpDipole, 120, 45), Gain(TGainPattern::gpDipole, 120, 2) + 10);
-    EXPECT_GT(Gain(TGainPattern::gpDipole, 120, 5), Gain(TGainPattern::gpDipole, 30, 5) + 6); // along the wire
+    EXPECT_GT(Gain(TGainPattern::gpDipole, 120, 5),
+              Gain(TGainPattern::gpDipole, 30, 5) + 6); // along the wire
     for (double El : {1.0, 30.0, 90.0})
         EXPECT_DOUBLE_EQ(Gain(TGainPattern::gpAttic, 0, El), Gain(TGainPattern::gpQfh, 0, El) - 8);
 }
@@ -237,7 +241,9 @@ TEST(SimulatorAntennas, GainPatternsHaveTheirShapes) {
 // passes too short to hold the pattern and at two samples a second.
 TEST(SimulatedPass, SynchronisedPairingIsExact) {
     const TSkyFixture& F = SkyFixture();
-    const auto ByLength = [](const TSkyPass& A, const TSkyPass& B) { return A.Set - A.Rise < B.Set - B.Rise; };
+    const auto ByLength = [](const TSkyPass& A, const TSkyPass& B) {
+        return A.Set - A.Rise < B.Set - B.Rise;
+    };
     const TSkyPass Long = *std::max_element(F.Passes.begin(), F.Passes.end(), ByLength);
     // The last 200 s of a pass: too short to hold the pattern at a late phase
     // unless the recording runs on past the set.
@@ -249,9 +255,10 @@ TEST(SimulatedPass, SynchronisedPairingIsExact) {
         int Rate;
         TPassLayout Layout;
     } Cases[] = {
-        {Long, 1, {true, 0}},    {Long, 1, {true, 1}},   {Long, 1, {true, 59}},   {Long, 1, {true, 118}},
-        {Long, 1, {true, 119}},  {Long, 2, {true, 0}},   {Long, 2, {true, 119}},  {Long, 1, {false, 37}},
-        {Short, 1, {true, 0}},   {Short, 1, {true, 119}}, {Short, 2, {true, 64}}, {Short, 1, {false, 119}},
+        {Long, 1, {true, 0}},    {Long, 1, {true, 1}},   {Long, 1, {true, 59}},
+        {Long, 1, {true, 118}},  {Long, 1, {true, 119}}, {Long, 2, {true, 0}},
+        {Long, 2, {true, 119}},  {Long, 1, {false, 37}}, {Short, 1, {true, 0}},
+        {Short, 1, {true, 119}}, {Short, 2, {true, 64}}, {Short, 1, {false, 119}},
     };
     TSimSettings Settings;
     Settings.BadFrameShare = 0.05;
@@ -264,7 +271,8 @@ TEST(SimulatedPass, SynchronisedPairingIsExact) {
         std::mt19937_64 Random(7);
         const TSimPass Sim =
             SimulatePass(F.Sky, C.Pass, ParseAntenna("A:qfh:open"), Settings, C.Layout, Random);
-        ASSERT_EQ(Sim.Padding.size(), C.Layout.HasHeader ? std::size_t(PaddingLines(C.Layout.SyncPhase)) : 0u)
+        ASSERT_EQ(Sim.Padding.size(),
+                  C.Layout.HasHeader ? std::size_t(PaddingLines(C.Layout.SyncPhase)) : 0u)
             << What;
         test::TTempDir Dir;
         const std::string Prefix = WritePass(Dir, Sim);
@@ -372,7 +380,8 @@ TEST(SimulatedAntenna, NoGoodFrameBelowABlockingMask) {
         for (const TSimPass& P : Passes)
             for (const TSimLine& L : P.Lines) {
                 const TMaskCell& Cell = MaskAt(Settings.Antennas[0].Mask, L.Geo.Azimuth());
-                if (L.Geo.ElevationCenti > 60 && L.Geo.Elevation() < Cell.Elevation && Cell.Blocks()) {
+                if (L.Geo.ElevationCenti > 60 && L.Geo.Elevation() < Cell.Elevation &&
+                    Cell.Blocks()) {
                     ++BlockedLines;
                     EXPECT_LE(L.Third, 11000) << C.Antenna;
                 }
@@ -385,7 +394,8 @@ TEST(SimulatedAntenna, NoGoodFrameBelowABlockingMask) {
             ReadPassPair(*Read, WritePass(Dir, P));
         EXPECT_GT(Read->SampleCount, 1000) << C.Antenna;
         for (int K = C.FromAzimuthIndex; K <= C.ToAzimuthIndex; ++K)
-            EXPECT_GE(Read->Horizon[static_cast<std::size_t>(K)], C.MinHorizon) << C.Antenna << " at " << K;
+            EXPECT_GE(Read->Horizon[static_cast<std::size_t>(K)], C.MinHorizon)
+                << C.Antenna << " at " << K;
         ExpectSameRecord(*Read, *ExpectedRecord(Passes), C.Antenna);
     }
 }
@@ -393,9 +403,7 @@ TEST(SimulatedAntenna, NoGoodFrameBelowABlockingMask) {
 TEST(SimulatedAntenna, HeaderAndBadFrameSharesFollowTheSettings) {
     const TSkyFixture& F = SkyFixture();
     const std::vector<TSkyPass> Passes = F.Sky.FindPasses(300, 5.0);
-    const struct {
-        double Headerless, BadFrames;
-    } Cases[] = {{0.0, 0.0}, {0.2, 0.1}, {1.0, 0.03}};
+    const struct { double Headerless, BadFrames; } Cases[] = {{0.0, 0.0}, {0.2, 0.1}, {1.0, 0.03}};
     for (const auto& C : Cases) {
         TSimSettings Settings;
         Settings.Antennas = {ParseAntenna("Roof:qfh:open")};
@@ -408,7 +416,8 @@ TEST(SimulatedAntenna, HeaderAndBadFrameSharesFollowTheSettings) {
             Headerless += P.Header.empty() ? 1 : 0;
             for (const TSimLine& L : P.Lines) {
                 Dropped += L.Kind == TFrameKind::fkDropped ? 1 : 0;
-                Decodable += L.Kind == TFrameKind::fkDropped || L.Kind == TFrameKind::fkGood ? 1 : 0;
+                Decodable +=
+                    L.Kind == TFrameKind::fkDropped || L.Kind == TFrameKind::fkGood ? 1 : 0;
             }
         }
         EXPECT_NEAR(Headerless / 300.0, C.Headerless, 0.07) << C.Headerless;
@@ -449,7 +458,8 @@ TEST(SimulatedAntenna, SnrFollowsGeometryAndAntenna) {
 
 TEST(WriteAntennaTree, SameSeedSameBytesOtherSeedOtherBytes) {
     TSimSettings Settings;
-    Settings.Antennas = {ParseAntenna("Roof QFH:qfh:open"), ParseAntenna("Garden dipole:dipole:house")};
+    Settings.Antennas = {ParseAntenna("Roof QFH:qfh:open"),
+                         ParseAntenna("Garden dipole:dipole:house")};
     Settings.PassesPerAntenna = 6;
     Settings.SamplesPerSecond = 2;
     const auto Write = [&](std::uint64_t Seed) {
@@ -496,7 +506,8 @@ TEST(WriteAntennaTree, AnUnwritableFolderIsAnInOutError) {
 }
 
 int RunSimulator(const std::string& Arguments) {
-    const std::string Command = std::string("\"") + VANTREO_SIMULATE_PATH + "\" " + Arguments + " >/dev/null 2>&1";
+    const std::string Command =
+        std::string("\"") + VANTREO_SIMULATE_PATH + "\" " + Arguments + " >/dev/null 2>&1";
     const int Status = std::system(Command.c_str());
     return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
 }
@@ -518,15 +529,18 @@ TEST(SimulatorProgram, ExitStatusAndOutput) {
         {"--antenna Roof", 2},
         {"--antenna \"Roof:qfh:mask=0-90:99\"", 2},
         {"-o " + Blocked + " -n 1", 1},
-        {"-o " + Out + " -n 2 --seed=9 --rate 2 --lat 60 --lon -10 --start 2027-01-01 --headerless 50 "
-                       "--bad-frames 5 --min-peak 10 -a \"Roof QFH:qfh:open\" -a \"Shed:dipole:mask=0-180:20\"",
+        {"-o " + Out +
+             " -n 2 --seed=9 --rate 2 --lat 60 --lon -10 --start 2027-01-01 --headerless 50 "
+             "--bad-frames 5 --min-peak 10 -a \"Roof QFH:qfh:open\" -a "
+             "\"Shed:dipole:mask=0-180:20\"",
          0},
     };
     for (const auto& [Arguments, Status] : Cases)
         EXPECT_EQ(RunSimulator(Arguments), Status) << Arguments;
     const auto Files = ReadTree(Dir.Path() + "out");
     EXPECT_EQ(Files.size(), 8u);
-    EXPECT_EQ(std::count_if(Files.begin(), Files.end(), [](const auto& F) { return F.first.starts_with("Shed/"); }),
+    EXPECT_EQ(std::count_if(Files.begin(), Files.end(),
+                            [](const auto& F) { return F.first.starts_with("Shed/"); }),
               4);
 }
 

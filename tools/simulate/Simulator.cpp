@@ -172,7 +172,9 @@ std::string DateText(std::int64_t Day, char Separator) {
 
 // ---- masks and names ----------------------------------------------------
 
-[[noreturn]] void Fail(const std::string& Cause) { throw EConversionFailure(Cause); }
+[[noreturn]] void Fail(const std::string& Cause) {
+    throw EConversionFailure(Cause);
+}
 
 double ParseNumber(std::string_view Text, std::string_view What, std::string_view Entry) {
     double Value = 0;
@@ -238,7 +240,9 @@ bool IsUsableFolderName(std::string_view Name) {
     });
 }
 
-bool Equal(std::string_view A, std::string_view B) { return CompareTextIgnoringCase(A, B) == 0; }
+bool Equal(std::string_view A, std::string_view B) {
+    return CompareTextIgnoringCase(A, B) == 0;
+}
 
 } // namespace
 
@@ -276,7 +280,9 @@ std::int64_t ParseDate(std::string_view Text) {
 // ---- sky ------------------------------------------------------------------
 
 std::vector<TSatellite> DefaultSatellites() {
-    return {{"NOAA 15", 35.0, 0.0}, {"NOAA 18", 110.0, 120.0}, {"NOAA 19", 150.0, 240.0},
+    return {{"NOAA 15", 35.0, 0.0},
+            {"NOAA 18", 110.0, 120.0},
+            {"NOAA 19", 150.0, 240.0},
             {"METOP-B", 62.0, 300.0}};
 }
 
@@ -297,12 +303,15 @@ TLookAngle TSky::Look(std::size_t Satellite, double Seconds) const {
     const double Incl = OrbitInclinationDeg * RadPerDeg;
     const double CosU = std::cos(U);
     const double SinU = std::sin(U);
-    const double SatX = OrbitRadiusKm * (std::cos(Node) * CosU - std::sin(Node) * SinU * std::cos(Incl));
-    const double SatY = OrbitRadiusKm * (std::sin(Node) * CosU + std::cos(Node) * SinU * std::cos(Incl));
+    const double SatX =
+        OrbitRadiusKm * (std::cos(Node) * CosU - std::sin(Node) * SinU * std::cos(Incl));
+    const double SatY =
+        OrbitRadiusKm * (std::sin(Node) * CosU + std::cos(Node) * SinU * std::cos(Incl));
     const double SatZ = OrbitRadiusKm * SinU * std::sin(Incl);
 
     const double Lat = FStation.LatitudeDeg * RadPerDeg;
-    const double Lon = FStation.LongitudeDeg * RadPerDeg + FEarthAngleAtStart + EarthRotationRadPerS * Seconds;
+    const double Lon =
+        FStation.LongitudeDeg * RadPerDeg + FEarthAngleAtStart + EarthRotationRadPerS * Seconds;
     const double CosLat = std::cos(Lat);
     const double SinLat = std::sin(Lat);
     const double CosLon = std::cos(Lon);
@@ -405,7 +414,8 @@ double PatternGainDb(TGainPattern Pattern, double Azimuth, double Elevation) {
     case TGainPattern::gpQfh:
         return 2.0 - 8.0 * Low * Low;
     case TGainPattern::gpTurnstile:
-        // The two crossed dipoles are not quite in quadrature: a ripple by azimuth near the horizon.
+        // The two crossed dipoles are not quite in quadrature: a ripple by azimuth near the
+        // horizon.
         return 3.0 - 13.0 * Low * std::sqrt(Low) + 1.5 * std::cos(2.0 * Az) * Low;
     case TGainPattern::gpDipole: {
         // Strongest around 40 degrees, a null from 80 degrees up to the
@@ -479,7 +489,8 @@ void CheckSettings(const TSimSettings& Settings) {
     for (std::size_t I = 0; I < Settings.Antennas.size(); ++I)
         for (std::size_t J = 0; J < I; ++J)
             if (Equal(Settings.Antennas[I].Name, Settings.Antennas[J].Name))
-                Fail("two antennas share the folder name " + QuoteForMessage(Settings.Antennas[I].Name));
+                Fail("two antennas share the folder name " +
+                     QuoteForMessage(Settings.Antennas[I].Name));
     if (Settings.PassesPerAntenna < 1 || Settings.PassesPerAntenna > 100000)
         Fail("the number of passes must be 1 to 100000");
     if (Settings.SamplesPerSecond < 1 || Settings.SamplesPerSecond > MaxSamplesPerSecond)
@@ -507,7 +518,9 @@ int PaddingLines(int SyncPhase) {
     return SyncPeriodLines + 1 - SyncPhase;
 }
 
-int MinSynchronisedLines(int SyncPhase) { return SyncPeriodLines + SyncPhase + 4; }
+int MinSynchronisedLines(int SyncPhase) {
+    return SyncPeriodLines + SyncPhase + 4;
+}
 
 TPassLayout DrawLayout(std::mt19937_64& Random, double HeaderlessShare) {
     TPassLayout Layout;
@@ -529,7 +542,9 @@ TSimPass SimulatePass(const TSky& Sky, const TSkyPass& Pass, const TAntennaModel
         G.ElevationCenti = static_cast<std::int32_t>(std::llround(Look.Elevation * 100.0));
         return G;
     };
-    const auto Up = [&](std::int64_t Tick) { return Sky.Look(Pass.Satellite, double(Tick) / Rate).Elevation > 0; };
+    const auto Up = [&](std::int64_t Tick) {
+        return Sky.Look(Pass.Satellite, double(Tick) / Rate).Elevation > 0;
+    };
 
     TSimPass Sim;
     Sim.Satellite = Sky.Satellites().at(Pass.Satellite).Name;
@@ -602,7 +617,8 @@ TSimPass SimulatePass(const TSky& Sky, const TSkyPass& Pass, const TAntennaModel
             L.Kind = El <= 0 ? TFrameKind::fkNoSignal : TFrameKind::fkBlocked;
             L.SnrDb = NoiseFloorSigmaDb * Fast;
         } else {
-            const double Spread = JitterSigmaDb + MultipathSigmaDb * std::exp(-El / MultipathScaleDeg);
+            const double Spread =
+                JitterSigmaDb + MultipathSigmaDb * std::exp(-El / MultipathScaleDeg);
             L.SnrDb = ReferenceSnrDb + PatternGainDb(Antenna.Pattern, Az, El) -
                       20.0 * std::log10(SlantRangeKm(El) / (OrbitRadiusKm - EarthRadiusKm)) -
                       (BelowMask ? Cell.LossDb : 0.0) + Slow + Spread * Fast;
@@ -613,7 +629,8 @@ TSimPass SimulatePass(const TSky& Sky, const TSkyPass& Pass, const TAntennaModel
             else
                 L.Kind = TFrameKind::fkGood;
         }
-        const std::int64_t Phase = ((I - Layout.SyncPhase) % SyncPeriodLines + SyncPeriodLines) % SyncPeriodLines;
+        const std::int64_t Phase =
+            ((I - Layout.SyncPhase) % SyncPeriodLines + SyncPeriodLines) % SyncPeriodLines;
         if (Phase <= 1)
             L.Kind = TFrameKind::fkSync;
         L.Noise = static_cast<std::int32_t>(NoiseFromSnr(L.SnrDb));
@@ -622,8 +639,9 @@ TSimPass SimulatePass(const TSky& Sky, const TSkyPass& Pass, const TAntennaModel
             L.Third = UniformInt(ThirdDraw, 200, SyncLow - 200);
         } else {
             L.First = UniformInt(FirstDraw, 9000, FieldTop);
-            L.Third = L.Kind == TFrameKind::fkGood ? UniformInt(ThirdDraw, GoodFrameLevel + 1, FieldTop)
-                                                   : UniformInt(ThirdDraw, SyncLow + 1, GoodFrameLevel);
+            L.Third = L.Kind == TFrameKind::fkGood
+                          ? UniformInt(ThirdDraw, GoodFrameLevel + 1, FieldTop)
+                          : UniformInt(ThirdDraw, SyncLow + 1, GoodFrameLevel);
         }
         Sim.Lines.push_back(L);
     }
@@ -645,7 +663,8 @@ std::vector<TSimPass> SimulateAntenna(const TSky& Sky, const std::vector<TSkyPas
     for (std::size_t P = 0; P < Passes.size(); ++P) {
         std::mt19937_64 Random = PassRandom(Settings.Seed, Antenna, P);
         const TPassLayout Layout = DrawLayout(Random, Settings.HeaderlessShare);
-        Result.push_back(SimulatePass(Sky, Passes[P], Settings.Antennas.at(Antenna), Settings, Layout, Random));
+        Result.push_back(
+            SimulatePass(Sky, Passes[P], Settings.Antennas.at(Antenna), Settings, Layout, Random));
     }
     return Result;
 }
@@ -683,7 +702,8 @@ std::string TelemFileText(const TSimPass& Pass) {
 TSimSummary WriteAntennaTree(const TSimSettings& Settings) {
     CheckSettings(Settings);
     const TSky Sky(DefaultSatellites(), Settings.Station, Settings.StartDay);
-    const std::vector<TSkyPass> Passes = Sky.FindPasses(Settings.PassesPerAntenna, Settings.MinPeakElevation);
+    const std::vector<TSkyPass> Passes =
+        Sky.FindPasses(Settings.PassesPerAntenna, Settings.MinPeakElevation);
     std::string Root = Settings.OutputFolder;
     if (Root.back() != PathDelim)
         Root += PathDelim;
@@ -697,7 +717,8 @@ TSimSummary WriteAntennaTree(const TSimSettings& Settings) {
         for (std::size_t P = 0; P < Passes.size(); ++P) {
             std::mt19937_64 Random = PassRandom(Settings.Seed, A, P);
             const TPassLayout Layout = DrawLayout(Random, Settings.HeaderlessShare);
-            const TSimPass Sim = SimulatePass(Sky, Passes[P], Settings.Antennas[A], Settings, Layout, Random);
+            const TSimPass Sim =
+                SimulatePass(Sky, Passes[P], Settings.Antennas[A], Settings, Layout, Random);
             const std::string PassText = PassFileText(Sim);
             const std::string TelemText = TelemFileText(Sim);
             WriteFileAtomically(Folder + Sim.Prefix + "pass.dat", PassText);

@@ -53,14 +53,16 @@ public:
 double NumberOption(std::string_view Option, std::string_view Text) {
     double Value = 0;
     if (!vantreo::TryStrToFloat(Text, Value))
-        throw EUsage(std::string(Option) + ": " + vantreo::QuoteForMessage(Text) + " is not a number");
+        throw EUsage(std::string(Option) + ": " + vantreo::QuoteForMessage(Text) +
+                     " is not a number");
     return Value;
 }
 
 int IntegerOption(std::string_view Option, std::string_view Text) {
     std::int32_t Value = 0;
     if (!vantreo::TryStrToInt(Text, Value))
-        throw EUsage(std::string(Option) + ": " + vantreo::QuoteForMessage(Text) + " is not a whole number");
+        throw EUsage(std::string(Option) + ": " + vantreo::QuoteForMessage(Text) +
+                     " is not a whole number");
     return Value;
 }
 
@@ -80,7 +82,8 @@ bool ParseCommandLine(int Argc, char** Argv, vantreo::TSimSettings& Settings) {
         std::string_view Option = Argv[I];
         std::string_view Value;
         bool HasValue = false;
-        if (const std::size_t Eq = Option.find('='); Option.starts_with("--") && Eq != std::string_view::npos) {
+        if (const std::size_t Eq = Option.find('=');
+            Option.starts_with("--") && Eq != std::string_view::npos) {
             Value = Option.substr(Eq + 1);
             Option = Option.substr(0, Eq);
             HasValue = true;
@@ -153,9 +156,9 @@ int main(int argc, char** argv) {
     }
     try {
         const vantreo::TSimSummary Summary = vantreo::WriteAntennaTree(Settings);
-        std::printf("Wrote %d passes for %d antennas into %s: %lld lines, %lld bytes.\n", Summary.Passes,
-                    Summary.Antennas, Settings.OutputFolder.c_str(), static_cast<long long>(Summary.Lines),
-                    static_cast<long long>(Summary.Bytes));
+        std::printf("Wrote %d passes for %d antennas into %s: %lld lines, %lld bytes.\n",
+                    Summary.Passes, Summary.Antennas, Settings.OutputFolder.c_str(),
+                    static_cast<long long>(Summary.Lines), static_cast<long long>(Summary.Bytes));
     } catch (const std::exception& E) {
         std::fprintf(stderr, "vantreo-simulate: %s\n", E.what());
         return ExitFailure;
