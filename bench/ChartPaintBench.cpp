@@ -27,7 +27,8 @@ const vantreo::TAntennaList& TenAntennas() {
     return *List;
 }
 
-template <typename TPaint> void PaintChart(benchmark::State& State, TPaint Paint) {
+template <typename TPaint>
+void PaintChart(benchmark::State& State, TPaint Paint) {
     const auto& Antennas = TenAntennas();
     QImage Image(505, 257, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : State) {

@@ -28,7 +28,8 @@ public:
     }
     TOut(const TOut&) = delete;
     TOut& operator=(const TOut&) = delete;
-    template <typename... TArgs> void Print(const char* Format, TArgs... Args) {
+    template <typename... TArgs>
+    void Print(const char* Format, TArgs... Args) {
         if (FText.size() > (1 << 20))
             Flush();
         char Line[128];

@@ -70,14 +70,11 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
 }
 
 std::string UsageText(const std::string& ProgramName) {
-    return "Usage: " + ProgramName +
-           " [ROOT]\n"
-           "       " +
-           ProgramName +
-           " --batch [--low-noise] [--export DIR] [ROOT]\n"
-           "       " +
-           ProgramName +
-           " --screenshot FILE.png [--tab N] [--low-noise] [ROOT]\n"
+    // The text is laid out as it reads.
+    // clang-format off
+    return "Usage: " + ProgramName + " [ROOT]\n"
+           "       " + ProgramName + " --batch [--low-noise] [--export DIR] [ROOT]\n"
+           "       " + ProgramName + " --screenshot FILE.png [--tab N] [--low-noise] [ROOT]\n"
            "\n"
            "Shows how well each antenna hears weather satellites, from the recorded\n"
            "passes (*pass.dat with *telem.dat) in the folder tree below ROOT. Every\n"
@@ -100,6 +97,7 @@ std::string UsageText(const std::string& ProgramName) {
            "\n"
            "Exit status: 0 success, 1 a reload failed (the message names the file),\n"
            "2 a usage error.\n";
+    // clang-format on
 }
 
 std::string RootFolderOf(const TCommandLine& Line) {

@@ -67,18 +67,18 @@ std::optional<int> RecommendedMinimumElevation(const TMeasuredHorizon& Horizon) 
 
 std::string MeasuredHorizonText(const TAntennaData& Antenna) {
     const TMeasuredHorizon Horizon = MeasuredHorizon(Antenna);
+    // The text is laid out as it reads.
+    // clang-format off
     std::string Text =
-        "# Measured horizon of antenna: " + Antenna.Name +
-        "\n"
+        "# Measured horizon of antenna: " + Antenna.Name + "\n"
         "# One line per azimuth degree: azimuth elevation, both in degrees.\n"
         "# The elevation at degree d is the lowest elevation with an accepted sample\n"
         "# at azimuth d-4 .. d+5 (wrapping round 0), counted only below " +
-        std::to_string(MeasuredHorizonLimit) +
-        ".\n"
+        std::to_string(MeasuredHorizonLimit) + ".\n"
         "# A degree without such a sample reads 0 and is marked \"not measured\".\n"
         "# The comment on each line counts the accepted samples at d-4 .. d+5.\n"
-        "# Recommended single minimum elevation: " +
-        RecommendationText(Horizon) + "\n";
+        "# Recommended single minimum elevation: " + RecommendationText(Horizon) + "\n";
+    // clang-format on
     for (const THorizonDegree& D : Horizon) {
         Text += std::to_string(D.Azimuth) + " " + std::to_string(D.Elevation.value_or(0)) + " # " +
                 SamplesText(D.Samples);

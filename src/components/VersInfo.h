@@ -12,7 +12,8 @@
 namespace vantreo {
 
 // A set over an enumeration of at most as many values as TBits has bits.
-template <typename TEnum, typename TBits> class TEnumSet {
+template <typename TEnum, typename TBits>
+class TEnumSet {
 public:
     constexpr TEnumSet() = default;
     constexpr TEnumSet(std::initializer_list<TEnum> Values) {

@@ -44,7 +44,8 @@ void DrawSpokes(TCanvas& Canvas, int Centre, float Length) {
 
 // One pixel per cell, straight into the rows. Cells without a colour leave
 // the background and the grid visible.
-template <typename TCellAt> void PaintCells(TBitmap32& Image, bool LowNoiseOnly, TCellAt CellAt) {
+template <typename TCellAt>
+void PaintCells(TBitmap32& Image, bool LowNoiseOnly, TCellAt CellAt) {
     for (int Y = 0; Y < Image.Height(); ++Y) {
         TPixel* const Row = Image.GetScanline(Y);
         for (int X = 0; X < Image.Width(); ++X) {

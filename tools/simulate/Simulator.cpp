@@ -414,8 +414,7 @@ double PatternGainDb(TGainPattern Pattern, double Azimuth, double Elevation) {
     case TGainPattern::gpQfh:
         return 2.0 - 8.0 * Low * Low;
     case TGainPattern::gpTurnstile:
-        // The two crossed dipoles are not quite in quadrature: a ripple by azimuth near the
-        // horizon.
+        // The crossed dipoles are not quite in quadrature: a ripple by azimuth near the horizon.
         return 3.0 - 13.0 * Low * std::sqrt(Low) + 1.5 * std::cos(2.0 * Az) * Low;
     case TGainPattern::gpDipole: {
         // Strongest around 40 degrees, a null from 80 degrees up to the
