@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,13 @@ private:
 };
 
 std::string ReadWholeFile(const std::string& Path);
+
+// The XDG_CACHE_HOME every test of this program runs with: a temporary folder.
+std::string UserCacheRoot();
+
+// Sets the modification time of every file below Root to Age ago, as the
+// files of an archive are: the cache stores results of settled files only.
+void AgeFiles(const std::string& Root, std::chrono::seconds Age = std::chrono::hours(1));
 
 // A pass pair without header, Prefix + "pass.dat" and Prefix + "telem.dat",
 // whose samples are all accepted: the azimuths and elevations given, each

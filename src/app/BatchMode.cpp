@@ -2,19 +2,64 @@
 
 #include "app/DataExport.h"
 #include "app/ReloadCycle.h"
+#include "app/TreeWatch.h"
 #include "components/Paths.h"
+#include "data/PassCache.h"
 
+#include <atomic>
+#include <csignal>
+#include <optional>
 #include <ostream>
+#include <thread>
 
 namespace vantreo {
 
 namespace {
 
+// Set by SIGINT or SIGTERM while the batch mode watches the tree.
+std::atomic<bool> StopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+extern "C" void RequestStop(int) {
+    StopRequested = true;
+}
+
+// Catches SIGINT and SIGTERM for its lifetime, so that a watch ends between
+// two files rather than in the middle of one.
+class TStopSignals {
+public:
+    TStopSignals() {
+        StopRequested = false;
+        FInt = std::signal(SIGINT, RequestStop);
+        FTerm = std::signal(SIGTERM, RequestStop);
+    }
+    ~TStopSignals() {
+        std::signal(SIGINT, FInt == SIG_ERR ? SIG_DFL : FInt);
+        std::signal(SIGTERM, FTerm == SIG_ERR ? SIG_DFL : FTerm);
+    }
+    TStopSignals(const TStopSignals&) = delete;
+    TStopSignals& operator=(const TStopSignals&) = delete;
+
+private:
+    using THandler = void (*)(int);
+    THandler FInt;
+    THandler FTerm;
+};
+
+// Ends a reload at its driver's next turn: a stop asked for while the tree is
+// read leaves the files of antennas not yet finished as they were.
+struct EReloadStopped {};
+
 // Prints each antenna once it is complete: its horizon file is written after
 // it is reported kept, so its line waits for the next folder or the end.
 class TBatchDriver : public TReloadDriver {
 public:
-    explicit TBatchDriver(std::ostream& Out) : FOut(Out) {}
+    TBatchDriver(std::ostream& Out, bool StopOnSignal) : FOut(Out), FStopOnSignal(StopOnSignal) {}
+
+    void ProcessMessages() override {
+        if (FStopOnSignal && StopRequested)
+            throw EReloadStopped{};
+    }
 
     void SetStatusText(const std::string& Text) override {
         if (!Text.empty())
@@ -53,6 +98,7 @@ public:
 
 private:
     std::ostream& FOut;
+    const bool FStopOnSignal;
     int FKept = 0;
     bool FPending = false;
     int FNumber = 0;
@@ -90,23 +136,21 @@ void Export(const TAntennaList& Antennas, std::string Folder, bool LowNoiseOnly,
     Out << "Exports in " << Folder << "\n";
 }
 
-} // namespace
-
-int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
-             const TPictureExport& Pictures) {
-    TReloadSettings Settings;
-    Settings.RootFolder = RootFolderOf(Line);
-    Settings.OutputFolder = Settings.RootFolder;
-    Settings.LowNoiseOnly = Line.LowNoiseOnly;
-
+// One reload and, when asked for, the exports. Returns the exit status;
+// raises EReloadStopped when a stop signal ends the reload.
+int ReloadOnce(const TCommandLine& Line, const TReloadSettings& Settings, std::ostream& Out,
+               std::ostream& Err, const TPictureExport& Pictures) {
     std::unique_ptr<TAntennaList> Antennas;
-    TBatchDriver Batch(Out);
+    TBatchDriver Batch(Out, Line.Watch);
     TReloadCycle Cycle(Batch);
     int Status = 0;
     try {
         Cycle.Run(Settings, Antennas);
         Batch.Flush();
         Batch.Summary(Settings.OutputFolder);
+    } catch (const EReloadStopped&) {
+        Batch.Flush();
+        throw;
     } catch (const std::exception& E) {
         Out.flush();
         Err << E.what() << "\nThe reload stopped there; files written before it stay.\n";
@@ -125,6 +169,46 @@ int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
         Status = 1;
     }
     return Status;
+}
+
+} // namespace
+
+int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
+             const TPictureExport& Pictures, const TWatchTimings& Timings) {
+    TReloadSettings Settings;
+    Settings.RootFolder = RootFolderOf(Line);
+    Settings.OutputFolder = Settings.RootFolder;
+    Settings.LowNoiseOnly = Line.LowNoiseOnly;
+    std::optional<TPassCache> Cache;
+    if (!Line.NoCache && !UserCacheFolder().empty())
+        Cache.emplace(UserCacheFolder());
+    Settings.Cache = Cache ? &*Cache : nullptr;
+    if (!Line.Watch)
+        return ReloadOnce(Line, Settings, Out, Err, Pictures);
+
+    // The tree as it is before the first reading counts as read, so that a
+    // pass landing during it is read again afterwards.
+    const TStopSignals Signals;
+    TTreeWatch Watch([Root = Settings.RootFolder] { return PassFilesFingerprint(Root); }, Timings);
+    try {
+        ReloadOnce(Line, Settings, Out, Err, Pictures);
+        Out << "Watching " << Settings.RootFolder
+            << " for new passes; Ctrl+C or SIGTERM ends the watch." << std::endl;
+        const auto Step =
+            std::min<std::chrono::milliseconds>(Timings.Poll, std::chrono::milliseconds(100));
+        while (!StopRequested) {
+            std::this_thread::sleep_for(Step);
+            if (!StopRequested && Watch.Poll(TTreeWatch::TClock::now())) {
+                Out << "Passes have changed: reading the tree again." << std::endl;
+                ReloadOnce(Line, Settings, Out, Err, Pictures);
+                Out.flush();
+            }
+        }
+    } catch (const EReloadStopped&) {
+        Out.flush();
+    }
+    Out << "Watch ended; every file written is complete." << std::endl;
+    return 0;
 }
 
 } // namespace vantreo

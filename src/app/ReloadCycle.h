@@ -2,6 +2,7 @@
 
 #include "components/TreeScan.h"
 #include "data/AntennaData.h"
+#include "data/PassCache.h"
 
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,9 @@ struct TReloadSettings {
     std::string RootFolder;
     std::string OutputFolder;
     bool LowNoiseOnly = false;
+    // Where results of unchanged pass pairs are kept between reloads; none
+    // reads every pair and touches no cache.
+    const TPassCache* Cache = nullptr;
 };
 
 // One reload: walks the tree from the root, makes one antenna per folder with
@@ -63,6 +67,9 @@ public:
 private:
     void TreeScannerFoldersDirectoryFound(TTreeScanner& Sender);
     void TreeScannerFileFound(TTreeScanner& Sender);
+    // Adds the folder's pairs to the last record, from the cache where they
+    // are unchanged, each followed by the driver's turn.
+    void ReadFolder(const std::string& Folder);
 
     TReloadDriver& FDriver;
     TTreeScanner TreeScannerFolders;

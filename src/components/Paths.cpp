@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <system_error>
 
@@ -124,6 +125,41 @@ std::string ExecutableFolder() {
     if (Ec)
         return FromFsPath(std::filesystem::current_path()) + PathDelim;
     return ExtractFilePath(FromFsPath(Self));
+#endif
+}
+
+namespace {
+// An environment variable's value; empty when it is unset.
+std::string EnvironmentText(const char* Name) {
+#ifdef _WIN32
+    const std::wstring Wide(Name, Name + std::char_traits<char>::length(Name));
+    const wchar_t* Value = _wgetenv(Wide.c_str());
+    return Value == nullptr ? std::string() : FromFsPath(std::filesystem::path(Value));
+#else
+    const char* Value = std::getenv(Name);
+    return Value == nullptr ? std::string() : std::string(Value);
+#endif
+}
+
+std::string WithDelim(std::string Folder) {
+    if (!Folder.empty() && Folder.back() != PathDelim)
+        Folder += PathDelim;
+    return Folder;
+}
+} // namespace
+
+std::string UserCacheFolder() {
+    constexpr const char* Own = "vantreo";
+#ifdef _WIN32
+    const std::string Base = EnvironmentText("LOCALAPPDATA");
+    return Base.empty() ? std::string() : WithDelim(WithDelim(FromFsPath(ToFsPath(Base))) + Own);
+#else
+    // A relative XDG_CACHE_HOME is invalid and to be ignored.
+    if (const std::string Xdg = EnvironmentText("XDG_CACHE_HOME"); !Xdg.empty() && Xdg[0] == '/')
+        return WithDelim(WithDelim(Xdg) + Own);
+    if (const std::string Home = EnvironmentText("HOME"); !Home.empty())
+        return WithDelim(WithDelim(Home) + ".cache/" + Own);
+    return {};
 #endif
 }
 

@@ -39,6 +39,11 @@ std::string FindFileIgnoringCase(std::string_view FileName);
 // The folder of the running executable, with its trailing separator.
 std::string ExecutableFolder();
 
+// The program's own folder in the user's cache, with its trailing separator:
+// $XDG_CACHE_HOME/vantreo/, else ~/.cache/vantreo/ ($HOME); on Windows
+// %LOCALAPPDATA%/vantreo/. Empty when none of these is set. Not created here.
+std::string UserCacheFolder();
+
 // Writes Contents to a temporary file in the target's folder and renames it
 // over FileName, so that a failure never leaves a truncated file. Raises
 // EInOutError naming FileName and the cause.

@@ -2,19 +2,34 @@
 
 #include "data/PassReader.h"
 
+#include "components/Paths.h"
+
 #include <algorithm>
 
 namespace vantreo {
 
-TPassPipeline::TPassPipeline(std::vector<std::string> Prefixes, int Workers)
-    : FPrefixes(std::move(Prefixes)),
+namespace {
+std::vector<TPairJob> JobsOf(const std::vector<std::string>& Prefixes) {
+    std::vector<TPairJob> Jobs;
+    Jobs.reserve(Prefixes.size());
+    for (const std::string& Prefix : Prefixes)
+        Jobs.push_back({Prefix, std::nullopt});
+    return Jobs;
+}
+} // namespace
+
+TPassPipeline::TPassPipeline(std::vector<TPairJob> Jobs, int Workers)
+    : FJobs(std::move(Jobs)),
       FReadAhead(PairsPerWorker * static_cast<std::size_t>(std::max(Workers, 1))),
       FSlots(FReadAhead) {
     const std::size_t Count =
-        std::min(static_cast<std::size_t>(std::max(Workers, 1)), FPrefixes.size());
+        std::min(static_cast<std::size_t>(std::max(Workers, 1)), FJobs.size());
     for (std::size_t I = 0; I < Count; ++I)
         FWorkers.emplace_back([this] { Work(); });
 }
+
+TPassPipeline::TPassPipeline(const std::vector<std::string>& Prefixes, int Workers)
+    : TPassPipeline(JobsOf(Prefixes), Workers) {}
 
 TPassPipeline::~TPassPipeline() {
     {
@@ -28,109 +43,76 @@ int TPassPipeline::DefaultWorkers() {
     return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 }
 
-bool TPassPipeline::ReadNext(TAntennaData& Antenna) {
-    TPairSlot& Slot = SlotOf(FNextToApply);
+TPairOutcome TPassPipeline::Next() {
+    TPairSlot& Slot = SlotOf(FNextToTake);
     std::unique_lock Guard(FLock);
-    for (;;) {
-        FChanged.wait(Guard, [&] { return !Slot.Ready.empty() || Slot.Finished; });
-        if (Slot.Ready.empty())
-            break;
-        TChunk Chunk = std::move(Slot.Ready.front());
-        Slot.Ready.erase(Slot.Ready.begin());
-        Guard.unlock();
-        FChanged.notify_all();
-        for (const TSampleEffect& Effect : Chunk)
-            Antenna.ApplyEffect(Effect);
-        Chunk.clear();
-        Guard.lock();
-        FSpare.push_back(std::move(Chunk));
-    }
-    ++FNextToApply;
-    const bool Present = Slot.Present;
-    const std::exception_ptr Error = std::move(Slot.Error);
+    FChanged.wait(Guard, [&] { return Slot.Finished; });
+    TPairOutcome Outcome = std::move(Slot.Outcome);
     Slot = {};
+    ++FNextToTake;
     Guard.unlock();
     FChanged.notify_all();
-    if (Error)
-        std::rethrow_exception(Error);
-    return Present;
+    return Outcome;
+}
+
+bool TPassPipeline::ReadNext(TAntennaData& Antenna) {
+    const TPairOutcome Outcome = Next();
+    MergePassResult(Outcome.Result, Antenna);
+    if (Outcome.Error)
+        std::rethrow_exception(Outcome.Error);
+    return Outcome.Present;
 }
 
 void TPassPipeline::Work() {
     TSampleGeometry Geometry;
+    TPassAccumulator Accumulator;
     for (;;) {
         std::size_t Index = 0;
         {
             std::unique_lock Guard(FLock);
             FChanged.wait(Guard, [&] {
-                return FStopping || FNextToRead == FPrefixes.size() ||
-                       FNextToRead < FNextToApply + FReadAhead;
+                return FStopping || FNextToRead == FJobs.size() ||
+                       FNextToRead < FNextToTake + FReadAhead;
             });
-            if (FStopping || FNextToRead == FPrefixes.size())
+            if (FStopping || FNextToRead == FJobs.size())
                 return;
             Index = FNextToRead++;
         }
-        ReadPair(Index, Geometry);
+        TPairOutcome Outcome = ReadPair(FJobs[Index], Geometry, Accumulator);
+        {
+            const std::lock_guard Guard(FLock);
+            TPairSlot& Slot = SlotOf(Index);
+            Slot.Outcome = std::move(Outcome);
+            Slot.Finished = true;
+        }
+        FChanged.notify_all();
     }
 }
 
-void TPassPipeline::ReadPair(std::size_t Index, TSampleGeometry& Geometry) {
-    TPairSlot& Slot = SlotOf(Index);
-    TChunk Chunk = TakeSpare();
-    bool Present = false;
-    std::exception_ptr Error;
+TPairOutcome TPassPipeline::ReadPair(const TPairJob& Job, TSampleGeometry& Geometry,
+                                     TPassAccumulator& Accumulator) {
+    TPairOutcome Outcome;
+    TPassPairReader Reader;
     try {
-        TPassPairReader Reader;
-        Present = Reader.Open(FPrefixes[Index]);
+        Outcome.Present = Reader.Open(Job.Prefix);
         double Azimuth = 0;
         double Elevation = 0;
         std::int32_t Noise = 0;
-        while (Present && Reader.Next(Azimuth, Elevation, Noise)) {
-            Chunk.push_back(Geometry.Effect(Azimuth, Elevation, Noise));
-            if (Chunk.size() == ChunkSamples) {
-                if (!Deliver(Slot, Chunk))
-                    return;
-                Chunk = TakeSpare();
-            }
-        }
+        while (Outcome.Present && Reader.Next(Azimuth, Elevation, Noise))
+            Accumulator.Add(Geometry.Effect(Azimuth, Elevation, Noise));
     } catch (...) {
         // ReadPassPair would have counted no pair, only kept what it had added.
-        Present = false;
-        Error = std::current_exception();
+        Outcome.Present = false;
+        Outcome.Error = std::current_exception();
     }
-    {
-        const std::lock_guard Guard(FLock);
-        if (!Chunk.empty())
-            Slot.Ready.push_back(std::move(Chunk));
-        Slot.Present = Present;
-        Slot.Error = Error;
-        Slot.Finished = true;
-    }
-    FChanged.notify_all();
-}
-
-bool TPassPipeline::Deliver(TPairSlot& Slot, TChunk& Chunk) {
-    std::unique_lock Guard(FLock);
-    FChanged.wait(Guard, [&] { return FStopping || Slot.Ready.size() < ChunksPerPair; });
-    if (FStopping)
-        return false;
-    Slot.Ready.push_back(std::move(Chunk));
-    Guard.unlock();
-    FChanged.notify_all();
-    return true;
-}
-
-TPassPipeline::TChunk TPassPipeline::TakeSpare() {
-    TChunk Chunk;
-    {
-        const std::lock_guard Guard(FLock);
-        if (!FSpare.empty()) {
-            Chunk = std::move(FSpare.back());
-            FSpare.pop_back();
-        }
-    }
-    Chunk.reserve(ChunkSamples);
-    return Chunk;
+    Outcome.Result = Accumulator.Take();
+    // The key holds for the result only if the reader opened the very files
+    // it names and they are still the same.
+    if (Job.Key && Outcome.Present && !Outcome.Error &&
+        ExtractFileName(Reader.PassName()) == Job.Key->PassName &&
+        ExtractFileName(Reader.TelemName()) == Job.Key->TelemName)
+        Outcome.KeyAfter = PairKeyOf(Job.Prefix);
+    return Outcome;
 }
 
 } // namespace vantreo

@@ -118,6 +118,8 @@ bool TPassPairReader::Open(const std::string& Prefix) {
     const std::string TelemName = FindFileIgnoringCase(Prefix + "telem.dat");
     if (TelemName.empty())
         return false;
+    FPassName = PassName;
+    FTelemName = TelemName;
     TTextFile& Pass = FPass.emplace(PassName);
     Pass.Reset();
     const bool HasHeader = IsHeaderLine(Pass.ReadLn());

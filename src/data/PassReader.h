@@ -41,8 +41,13 @@ public:
     bool Open(const std::string& Prefix);
     // The next accepted sample; false once either file is at its end.
     bool Next(double& Azimuth, double& Elevation, std::int32_t& Noise);
+    // The files opened, as found: the names may differ from the prefix's in case.
+    const std::string& PassName() const { return FPassName; }
+    const std::string& TelemName() const { return FTelemName; }
 
 private:
+    std::string FPassName;
+    std::string FTelemName;
     std::optional<TTextFile> FPass;
     std::optional<TTextFile> FTelem;
 };
