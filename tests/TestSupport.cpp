@@ -47,7 +47,7 @@ std::string UserCacheRoot() {
 void AgeFiles(const std::string& Root, std::chrono::seconds Age) {
     const auto When = std::filesystem::file_time_type::clock::now() - Age;
     for (const auto& Entry : std::filesystem::recursive_directory_iterator(ToFsPath(Root)))
-        if (Entry.is_regular_file())
+        if (Entry.is_regular_file() && Entry.last_write_time() > When)
             std::filesystem::last_write_time(Entry.path(), When);
 }
 

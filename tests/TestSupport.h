@@ -31,8 +31,9 @@ std::string ReadWholeFile(const std::string& Path);
 // The XDG_CACHE_HOME every test of this program runs with: a temporary folder.
 std::string UserCacheRoot();
 
-// Sets the modification time of every file below Root to Age ago, as the
-// files of an archive are: the cache stores results of settled files only.
+// Sets the modification time of every file below Root changed within Age to
+// Age ago, as the files of an archive are: the cache stores results of
+// settled files only. Older files keep their times.
 void AgeFiles(const std::string& Root, std::chrono::seconds Age = std::chrono::hours(1));
 
 // A pass pair without header, Prefix + "pass.dat" and Prefix + "telem.dat",

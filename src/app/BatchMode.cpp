@@ -81,15 +81,20 @@ public:
         FPending = false;
         ++FAntennas;
         FPassPairs += FReport.PassPairs;
+        FCachedPairs += FReport.CachedPairs;
         FSamples += FReport.Samples;
         FOut << "Antenna " << FNumber << ": " << FName << " - " << FReport.PassPairs
              << " pass pairs, " << FReport.Samples << " samples; wrote " << FName << "-dist.bmp, "
              << FName << "-elev.bmp, " << FName << "-horiz.dat\n";
     }
 
-    void Summary(const std::string& Folder) {
+    void Summary(const std::string& Folder, bool Cached) {
         FOut << FAntennas << (FAntennas == 1 ? " antenna, " : " antennas, ") << FPassPairs
              << " pass pairs, " << FSamples << " samples; files in " << Folder << "\n";
+        if (Cached)
+            FOut << "Cache: " << FCachedPairs << " of " << FPassPairs
+                 << " pass pairs unchanged since they were read; " << FPassPairs - FCachedPairs
+                 << " read\n";
     }
 
     // Antennas 0 .. Kept() - 1 are complete; a record after them is one a
@@ -106,6 +111,7 @@ private:
     TAntennaReport FReport;
     int FAntennas = 0;
     std::int64_t FPassPairs = 0;
+    std::int64_t FCachedPairs = 0;
     std::int64_t FSamples = 0;
 };
 
@@ -147,7 +153,7 @@ int ReloadOnce(const TCommandLine& Line, const TReloadSettings& Settings, std::o
     try {
         Cycle.Run(Settings, Antennas);
         Batch.Flush();
-        Batch.Summary(Settings.OutputFolder);
+        Batch.Summary(Settings.OutputFolder, Settings.Cache != nullptr);
     } catch (const EReloadStopped&) {
         Batch.Flush();
         throw;

@@ -156,6 +156,7 @@ void TReloadCycle::ReadFolder(const std::string& Folder) {
         if (Pair.Cached) {
             MergePassResult(*Pair.Cached, FAntennas->Last());
             ++FCurrent.PassPairs;
+            ++FCurrent.CachedPairs;
             KeepStored(*Pair.Entry);
             Pair.Cached.reset();
         } else {

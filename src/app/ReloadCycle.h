@@ -15,6 +15,8 @@ namespace vantreo {
 struct TAntennaReport {
     int PassPairs = 0;
     std::int64_t Samples = 0;
+    // Of PassPairs, those whose result came from the cache, unread.
+    int CachedPairs = 0;
 };
 
 // Whoever drives a reload (the window, the batch mode) hears of its progress
