@@ -3,6 +3,7 @@
 #include "app/HorizonFile.h"
 #include "components/Paths.h"
 #include "data/PassPipeline.h"
+#include "data/PassReader.h"
 #include "data/PassResult.h"
 
 #include <deque>
@@ -83,10 +84,14 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
 // The pairs are read ahead on worker threads but added in order, each
 // followed by the driver's turn, exactly as if read one after another. A pair
 // whose files are as they were when its result was stored is not read: its
-// result is merged instead, which gives the same record. A pair that fails is
-// never stored; it ends the folder as it ends a full read.
+// result is merged instead, which gives the same record. When every stored
+// pair of the folder is unchanged, their stored total is merged once, after
+// the last pair, instead of each result (a reload stopped before then merges
+// the results of the pairs it has passed). A pair that fails is never stored;
+// it ends the folder as it ends a full read.
 void TReloadCycle::ReadFolder(const std::string& Folder) {
     const TPassCache* Cache = FSettings.Cache;
+    TAntennaData& Antenna = FAntennas->Last();
     TFolderEntries Stored;
     if (Cache != nullptr)
         Stored = Cache->Load(Folder);
@@ -94,26 +99,44 @@ void TReloadCycle::ReadFolder(const std::string& Folder) {
 
     struct TPair {
         std::optional<TPairKey> Key;
-        // The stored entry under the pair's pass file name, if any, and its
-        // result when its key is the pair's.
+        // The stored entry under the pair's pass file name, if any.
         const TCachedPair* Entry = nullptr;
-        std::optional<TPassResult> Cached;
+        // Its key is the pair's: the pair is not read.
+        bool Unchanged = false;
+        std::optional<TPassResult> Result;
     };
     std::vector<TPair> Pairs(FPrefixes.size());
-    std::vector<TPairJob> Jobs;
-    for (std::size_t I = 0; I < FPrefixes.size(); ++I) {
+    std::unordered_set<std::string_view> Names;
+    std::size_t Keyed = 0;
+    std::size_t Unchanged = 0;
+    for (std::size_t I = 0; I < FPrefixes.size() && Cache != nullptr; ++I) {
         TPair& Pair = Pairs[I];
-        if (Cache != nullptr)
-            Pair.Key = PairKeyOf(FPrefixes[I]);
-        if (Pair.Key) {
-            const auto Found = Stored.Pairs.find(Pair.Key->PassName);
-            if (Found != Stored.Pairs.end()) {
-                Pair.Entry = &Found->second;
-                if (Found->second.Key == *Pair.Key)
-                    Pair.Cached = DecodePassResult(Found->second.Result);
-            }
+        Pair.Key = PairKeyOf(FPrefixes[I]);
+        if (!Pair.Key)
+            continue;
+        ++Keyed;
+        Names.insert(Pair.Key->PassName);
+        const auto Found = Stored.Pairs.find(Pair.Key->PassName);
+        if (Found != Stored.Pairs.end()) {
+            Pair.Entry = &Found->second;
+            Pair.Unchanged = Found->second.Key == *Pair.Key;
+            Unchanged += Pair.Unchanged ? 1 : 0;
         }
-        if (!Pair.Cached)
+    }
+    // Two prefixes may name one pass file (names differing in case only): it
+    // is read twice, so its result counts twice and no total can stand for it.
+    const bool Duplicates = Names.size() != Keyed;
+    std::optional<TPassResult> Total;
+    if (Stored.Total && !Duplicates && Unchanged == Stored.Pairs.size())
+        Total = DecodePassResult(*Stored.Total);
+    std::vector<TPairJob> Jobs;
+    for (std::size_t I = 0; I < Pairs.size(); ++I) {
+        TPair& Pair = Pairs[I];
+        if (Pair.Unchanged && !Total) {
+            Pair.Result = DecodePassResult(Pair.Entry->Result);
+            Pair.Unchanged = Pair.Result.has_value();
+        }
+        if (!Pair.Unchanged)
             Jobs.push_back({FPrefixes[I], Pair.Key});
     }
 
@@ -123,6 +146,7 @@ void TReloadCycle::ReadFolder(const std::string& Folder) {
     std::unordered_set<std::string_view> KeptNames;
     std::deque<TCachedPair> Fresh;
     std::size_t Reused = 0;
+    std::size_t Unstored = 0;
     const auto KeepStored = [&](const TCachedPair& Entry) {
         if (KeptNames.insert(Entry.Key.PassName).second) {
             Keep.push_back(&Entry);
@@ -136,44 +160,85 @@ void TReloadCycle::ReadFolder(const std::string& Folder) {
         KeptNames.insert(Fresh.back().Key.PassName);
         Keep.push_back(&Fresh.back());
     };
-    const auto SaveCache = [&](std::size_t Visited) {
+    // The deferred results of the unchanged pairs before Visited.
+    const auto MergeUnchanged = [&](std::size_t Visited) {
+        for (std::size_t I = 0; I < Visited; ++I) {
+            if (!Pairs[I].Unchanged)
+                continue;
+            if (const auto Result = DecodePassResult(Pairs[I].Entry->Result))
+                MergePassResult(*Result, Antenna);
+            else
+                ReadPassPair(Antenna, FPrefixes[I]);
+        }
+    };
+    // The total of the entries kept, when the folder was read to its end.
+    const auto TotalOfKept = [&]() -> std::optional<std::string> {
+        if (Duplicates)
+            return std::nullopt;
+        // Every pair read is kept: the record itself is their total.
+        if (Unstored == 0)
+            return EncodePassResult(RecordResult(Antenna));
+        TAntennaData Sum;
+        for (const TCachedPair* Entry : Keep) {
+            const auto Result = DecodePassResult(Entry->Result);
+            if (!Result)
+                return std::nullopt;
+            MergePassResult(*Result, Sum);
+        }
+        return EncodePassResult(RecordResult(Sum));
+    };
+    const auto SaveCache = [&](std::size_t Visited, bool Complete) {
         if (Cache == nullptr)
             return;
         // Pairs left unread (the driver closing, a failure) keep what they had.
         for (std::size_t I = Visited; I < Pairs.size(); ++I)
             if (Pairs[I].Entry != nullptr)
                 KeepStored(*Pairs[I].Entry);
-        if (!Fresh.empty() || !Stored.Intact || Reused != Stored.Pairs.size())
-            Cache->Save(Folder, Keep);
-        else
+        const bool Same = Fresh.empty() && Stored.Intact && Reused == Stored.Pairs.size();
+        if (Same && (Stored.Total || !Complete)) {
             Cache->Touch(Folder);
+            return;
+        }
+        const std::optional<std::string> NewTotal =
+            Complete ? TotalOfKept() : std::optional<std::string>();
+        Cache->Save(Folder, Keep, NewTotal ? &*NewTotal : nullptr);
     };
 
     TPassPipeline Pipeline(std::move(Jobs));
     std::size_t I = 0;
     for (; I < Pairs.size() && !FDriver.Closing(); ++I) {
         TPair& Pair = Pairs[I];
-        if (Pair.Cached) {
-            MergePassResult(*Pair.Cached, FAntennas->Last());
+        if (Pair.Unchanged) {
+            if (Pair.Result)
+                MergePassResult(*Pair.Result, Antenna);
+            Pair.Result.reset();
             ++FCurrent.PassPairs;
             ++FCurrent.CachedPairs;
             KeepStored(*Pair.Entry);
-            Pair.Cached.reset();
         } else {
             const TPairOutcome Outcome = Pipeline.Next();
-            MergePassResult(Outcome.Result, FAntennas->Last());
+            MergePassResult(Outcome.Result, Antenna);
             if (Outcome.Error) {
-                SaveCache(I + 1);
+                if (Total)
+                    MergeUnchanged(I);
+                SaveCache(I + 1, false);
                 std::rethrow_exception(Outcome.Error);
             }
             if (Outcome.Present)
                 ++FCurrent.PassPairs;
             if (Pair.Key && Cache != nullptr && Cache->MayStore(*Pair.Key, Outcome.KeyAfter, Now))
                 KeepFresh({*Pair.Key, EncodePassResult(Outcome.Result)});
+            else if (Outcome.Present)
+                ++Unstored;
         }
         FDriver.ProcessMessages();
     }
-    SaveCache(I);
+    const bool Complete = I == Pairs.size();
+    if (Total && Complete)
+        MergePassResult(*Total, Antenna);
+    else if (Total)
+        MergeUnchanged(I);
+    SaveCache(I, Complete);
 }
 
 void TReloadCycle::TreeScannerFileFound(TTreeScanner& Sender) {

@@ -21,6 +21,9 @@ constexpr std::string_view Magic = "VNTRPASS";
 constexpr std::uint32_t FormatVersion = 1;
 // Results belong to one version of the program, which may read differently.
 constexpr std::string_view ProgramVersion = VANTREO_VERSION_TEXT;
+// The first byte of an entry: a pair's result or the total of all pairs.
+constexpr std::uint8_t PairEntry = 'P';
+constexpr std::uint8_t TotalEntry = 'T';
 constexpr std::string_view FileExtension = ".passes";
 constexpr std::string_view TempExtension = ".tmp";
 // A temporary file this old was left by a writer that did not finish.
@@ -82,17 +85,26 @@ bool EndsWith(std::string_view Text, std::string_view End) {
 } // namespace
 
 std::optional<TPairKey> PairKeyOf(const std::string& Prefix) {
-    const std::string PassName = FindFileIgnoringCase(Prefix + "pass.dat");
-    if (PassName.empty())
+    // One look at each file when its name is as the prefix gives it, which is
+    // the rule; a search for another letter case only when it is not there.
+    const auto Find =
+        [](const std::string& Name) -> std::optional<std::pair<std::string, TFileIdentity>> {
+        if (const std::optional<TFileIdentity> Identity = FileIdentityOf(Name))
+            return std::pair{ExtractFileName(Name), *Identity};
+        const std::string Found = FindFileIgnoringCase(Name);
+        if (Found.empty())
+            return std::nullopt;
+        if (const std::optional<TFileIdentity> Identity = FileIdentityOf(Found))
+            return std::pair{ExtractFileName(Found), *Identity};
         return std::nullopt;
-    const std::string TelemName = FindFileIgnoringCase(Prefix + "telem.dat");
-    if (TelemName.empty())
+    };
+    const auto Pass = Find(Prefix + "pass.dat");
+    if (!Pass)
         return std::nullopt;
-    const std::optional<TFileIdentity> Pass = FileIdentityOf(PassName);
-    const std::optional<TFileIdentity> Telem = FileIdentityOf(TelemName);
-    if (!Pass || !Telem)
+    const auto Telem = Find(Prefix + "telem.dat");
+    if (!Telem)
         return std::nullopt;
-    return TPairKey{ExtractFileName(PassName), ExtractFileName(TelemName), *Pass, *Telem};
+    return TPairKey{Pass->first, Telem->first, Pass->second, Telem->second};
 }
 
 TPassCache::TPassCache(std::string Folder, std::uint64_t LimitBytes)
@@ -109,9 +121,11 @@ std::string TPassCache::FileOf(const std::string& AntennaFolder) const {
 }
 
 // File layout: a header (magic, format, program version, the folder's
-// absolute path, their checksum), then one entry per pair: its length, its
-// bytes (the key and the encoded result) and their checksum. An entry that
-// fails its checksum ends the reading: what follows cannot be framed.
+// absolute path, their checksum), then one entry per pair and last, if any,
+// the total of the pairs: each entry its length, its bytes (kind; a pair's key
+// and encoded result, or the total's pair count and encoded result) and their
+// checksum. An entry that fails its checksum ends the reading: what follows
+// cannot be framed. The total holds only when every pair before it did.
 TFolderEntries TPassCache::Load(const std::string& AntennaFolder) const {
     TFolderEntries Entries;
     const std::string Data = ReadWhole(FileOf(AntennaFolder));
@@ -129,13 +143,25 @@ TFolderEntries TPassCache::Load(const std::string& AntennaFolder) const {
             break;
         }
         TByteReader Entry(Bytes);
+        const std::uint8_t Kind = Entry.U8();
+        if (Kind == TotalEntry) {
+            const std::uint64_t Covers = Entry.Var();
+            std::string Total(Entry.Text());
+            if (!Entry.Failed() && Entry.AtEnd() && In.AtEnd() && Intact &&
+                Covers == Entries.Pairs.size())
+                Entries.Total = std::move(Total);
+            else
+                Intact = false;
+            continue;
+        }
         TCachedPair Pair;
         Pair.Key.PassName = std::string(Entry.Text());
         Pair.Key.TelemName = std::string(Entry.Text());
         Pair.Key.Pass = ReadIdentity(Entry);
         Pair.Key.Telem = ReadIdentity(Entry);
         Pair.Result = std::string(Entry.Text());
-        if (Entry.Failed() || !Entry.AtEnd()) {
+        if (Kind != PairEntry || Entry.Failed() || !Entry.AtEnd() ||
+            Entries.Pairs.count(Pair.Key.PassName) != 0) {
             Intact = false;
             continue;
         }
@@ -143,27 +169,41 @@ TFolderEntries TPassCache::Load(const std::string& AntennaFolder) const {
         Entries.Pairs.insert_or_assign(std::move(Name), std::move(Pair));
     }
     Entries.Intact = Intact;
+    if (!Intact)
+        Entries.Total.reset();
     return Entries;
 }
 
 void TPassCache::Save(const std::string& AntennaFolder,
-                      const std::vector<const TCachedPair*>& Pairs) const {
+                      const std::vector<const TCachedPair*>& Pairs,
+                      const std::string* Total) const {
     if (FFolder.empty())
         return;
     std::string Data = HeaderOf(AbsoluteFolder(AntennaFolder));
-    for (const TCachedPair* Stored : Pairs) {
-        const TCachedPair& Pair = *Stored;
-        TByteWriter Entry;
-        Entry.Text(Pair.Key.PassName);
-        Entry.Text(Pair.Key.TelemName);
-        WriteIdentity(Entry, Pair.Key.Pass);
-        WriteIdentity(Entry, Pair.Key.Telem);
-        Entry.Text(Pair.Result);
+    const auto AddFrame = [&Data](TByteWriter& Entry) {
         TByteWriter Frame;
         Frame.U32(static_cast<std::uint32_t>(Entry.Data().size()));
         Frame.Bytes(Entry.Data());
         Frame.U64(Checksum64(Entry.Data()));
         Data += Frame.Data();
+    };
+    for (const TCachedPair* Stored : Pairs) {
+        const TCachedPair& Pair = *Stored;
+        TByteWriter Entry;
+        Entry.U8(PairEntry);
+        Entry.Text(Pair.Key.PassName);
+        Entry.Text(Pair.Key.TelemName);
+        WriteIdentity(Entry, Pair.Key.Pass);
+        WriteIdentity(Entry, Pair.Key.Telem);
+        Entry.Text(Pair.Result);
+        AddFrame(Entry);
+    }
+    if (Total != nullptr) {
+        TByteWriter Entry;
+        Entry.U8(TotalEntry);
+        Entry.Var(Pairs.size());
+        Entry.Text(*Total);
+        AddFrame(Entry);
     }
     try {
         std::error_code Ec;

@@ -37,6 +37,10 @@ struct TFolderEntries {
     std::unordered_map<std::string, TCachedPair> Pairs;
     // The folder's entry was there, of this program, whole and undamaged.
     bool Intact = false;
+    // All of Pairs merged into one result, encoded; stored with them so that
+    // a folder whose pairs are all unchanged costs one merge. Only ever set
+    // when Intact.
+    std::optional<std::string> Total;
 };
 
 // Results of pass pairs, kept in the user's cache folder (never in the
@@ -63,9 +67,11 @@ public:
 
     // The stored pairs of AntennaFolder; damaged entries are left out.
     TFolderEntries Load(const std::string& AntennaFolder) const;
-    // Replaces AntennaFolder's stored pairs by Pairs, then trims the cache
-    // to its limit, least recently used files first.
-    void Save(const std::string& AntennaFolder, const std::vector<const TCachedPair*>& Pairs) const;
+    // Replaces AntennaFolder's stored pairs by Pairs and, when given, their
+    // encoded total, then trims the cache to its limit, least recently used
+    // files first.
+    void Save(const std::string& AntennaFolder, const std::vector<const TCachedPair*>& Pairs,
+              const std::string* Total = nullptr) const;
     // Marks AntennaFolder's file as just used, so the trim keeps it longest.
     void Touch(const std::string& AntennaFolder) const;
     // Whether a result read between taking Before and After may be stored:

@@ -109,6 +109,32 @@ void MergePassResult(const TPassResult& Result, TAntennaData& Antenna) {
     }
 }
 
+TPassResult RecordResult(const TAntennaData& Antenna) {
+    TPassResult Result;
+    Result.SampleCount = Antenna.SampleCount;
+    // A cell of 0 is one no sample raised: merging it would change nothing.
+    for (std::uint32_t X = 0; X < ElevationGridSize; ++X)
+        for (std::uint32_t Y = 0; Y < ElevationGridSize; ++Y)
+            if (const std::int32_t Snr = Antenna.ElevationGrid[X][Y]; Snr != 0)
+                Result.ElevationCells.push_back(
+                    {X * ElevationGridSize + Y, static_cast<std::uint8_t>(Snr)});
+    for (std::uint32_t X = 0; X < DistanceGridSize; ++X)
+        for (std::uint32_t Y = 0; Y < DistanceGridSize; ++Y)
+            if (const std::int32_t Snr = Antenna.DistanceGrid[X][Y]; Snr != 0)
+                Result.DistanceCells.push_back(
+                    {X * DistanceGridSize + Y, static_cast<std::uint8_t>(Snr)});
+    for (std::size_t E = 0; E < ElevationDegrees; ++E)
+        if (Antenna.ElevWeight[E] != 0)
+            Result.Elevations.push_back(
+                {static_cast<std::uint8_t>(E), Antenna.ElevWeight[E], Antenna.ElevSnrSum[E]});
+    for (std::size_t K = 0; K < AzimuthCells; ++K)
+        if (Antenna.AzSampleCount[K] != 0)
+            Result.Azimuths.push_back(
+                {static_cast<std::uint16_t>(K), static_cast<std::uint8_t>(Antenna.Horizon[K]),
+                 Antenna.AzSampleCount[K], Antenna.AzCount[K], Antenna.AzSnrSum[K]});
+    return Result;
+}
+
 namespace {
 void EncodeCells(TByteWriter& Out, const std::vector<TPassResult::TCell>& Cells) {
     Out.Var(Cells.size());

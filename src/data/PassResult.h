@@ -75,6 +75,10 @@ private:
 // Adds a pass's result to the record, as if its samples were added there.
 void MergePassResult(const TPassResult& Result, TAntennaData& Antenna);
 
+// The statistics of a whole record as one result: merged into an empty
+// record it gives the record's statistics again (its name and images aside).
+TPassResult RecordResult(const TAntennaData& Antenna);
+
 // A compact byte form: varints, cell indexes as gaps from the previous one.
 std::string EncodePassResult(const TPassResult& Result);
 // The result, or empty when Data is not a whole, well-formed encoding whose

@@ -239,10 +239,12 @@ TEST(CachedReload, ADamagedCacheFileIsRewritten) {
     C.Check("stored");
     const std::string File = C.Cache.FileOf(C.Tree + "Roof/");
     const std::string Good = test::ReadWholeFile(File);
+    // A flip in the third pair's entry: it and what follows are read around.
     std::string Bad = Good;
-    Bad[Bad.size() - 30] = static_cast<char>(Bad[Bad.size() - 30] ^ 0x40);
+    const std::size_t At = Good.find("P2pass.dat") + 30;
+    Bad[At] = static_cast<char>(Bad[At] ^ 0x40);
     WriteFileAtomically(File, Bad);
-    EXPECT_EQ(C.Check("one entry damaged").Driver.Cached, 3);
+    EXPECT_EQ(C.Check("one entry damaged").Driver.Cached, 2);
     EXPECT_EQ(test::ReadWholeFile(File), Good);
     WriteFileAtomically(File, Good.substr(0, Good.size() / 2));
     EXPECT_LT(C.Check("cut in half").Driver.Cached, 3);

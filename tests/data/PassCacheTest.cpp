@@ -80,6 +80,12 @@ TEST(PassResult, MergedInAnyOrderGivesTheRecordOfASampleBySampleRead) {
         ExpectSameRecord(Merged, Reference, "order " + std::to_string(Order));
         std::shuffle(Results.begin(), Results.end(), Random);
     }
+    // A whole record as one result, as a folder's total is stored.
+    const TPassResult Total = RecordResult(Reference);
+    EXPECT_EQ(DecodePassResult(EncodePassResult(Total)), Total);
+    TAntennaData FromTotal;
+    MergePassResult(Total, FromTotal);
+    ExpectSameRecord(FromTotal, Reference, "total");
 }
 
 TEST(PassResult, AnEdgeSampleAndNoSampleAtAll) {
@@ -193,10 +199,11 @@ TEST(PassCache, DamagedForeignAndOlderEntriesAreNeverTrusted) {
     const std::vector<TCachedPair> Pairs = {F.Entry("a", 10), F.Entry("b", 20), F.Entry("c", 30)};
     F.Save(Pairs);
     const std::string Good = test::ReadWholeFile(F.File());
-    // Where each entry starts: its 4-byte length comes before its pass name.
+    // Where each entry starts: its 4-byte length and its kind come before
+    // the length and the bytes of its pass name.
     std::vector<std::size_t> Starts;
     for (const TCachedPair& Pair : Pairs)
-        Starts.push_back(Good.find(Pair.Key.PassName) - 1 - 4);
+        Starts.push_back(Good.find(Pair.Key.PassName) - 1 - 1 - 4);
     Starts.push_back(Good.size());
     const std::size_t FirstEntry = Starts[0];
     const auto LoadFrom = [&](const std::string& Bytes) {
