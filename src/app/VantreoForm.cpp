@@ -20,12 +20,16 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSettings>
 #include <QToolTip>
 
 namespace vantreo {
 
 namespace {
 constexpr int ReloadDelayMs = 500;
+// Where the window remembers the user's choices.
+constexpr const char* SettingsOwner = "vantreo";
+constexpr const char* WatchSetting = "WatchForNewPasses";
 constexpr int FirstAntennaPage = 3;
 constexpr int TemplateTabs = 10;
 constexpr int PlotMaxDb = TopOfDbAxis;
@@ -68,6 +72,11 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, QWidget* Parent)
     connect(Ui->ButtonClose, &QPushButton::clicked, this, &TFormMain::ButtonCloseClick);
     connect(Ui->ButtonRefresh, &QPushButton::clicked, this, &TFormMain::ButtonRefreshClick);
     connect(Ui->CheckBoxSmoothAz, &QCheckBox::clicked, this, &TFormMain::CheckBoxSmoothAzClick);
+    connect(Ui->CheckBoxWatch, &QCheckBox::clicked, this, &TFormMain::CheckBoxWatchClick);
+    connect(&TimerWatch, &QTimer::timeout, this, &TFormMain::TimerWatchTimer);
+    Ui->CheckBoxWatch->setChecked(
+        QSettings(SettingsOwner, SettingsOwner).value(WatchSetting, true).toBool());
+    SetCacheEnabled(true);
 
     // Chosen before the groups report changes, so that it starts no reload.
     if (LowNoiseOnly) {
@@ -189,6 +198,46 @@ void TFormMain::showEvent(QShowEvent* Event) {
 
 void TFormMain::FormShow() {
     TimerReload.start();
+    TimerWatch.setInterval(WatchTimings.Poll);
+    TimerWatch.start();
+}
+
+void TFormMain::SetCacheEnabled(bool Enabled) {
+    const std::string Folder = UserCacheFolder();
+    if (Enabled && !Folder.empty())
+        FCache.emplace(Folder);
+    else
+        FCache.reset();
+}
+
+// Watching starts from the tree as it is when chosen.
+void TFormMain::CheckBoxWatchClick(bool Checked) {
+    QSettings(SettingsOwner, SettingsOwner).setValue(WatchSetting, Checked);
+    if (Checked && FWatch)
+        FWatch->Rebase();
+    else if (Checked && FShown)
+        FWatch.emplace([Root = FRootFolder] { return PassFilesFingerprint(Root); }, WatchTimings);
+}
+
+void TFormMain::TimerWatchTimer() {
+    if (!Ui->CheckBoxWatch->isChecked() || FReloading || !FWatch)
+        return;
+    if (!FWatch->Poll(TTreeWatch::TClock::now()))
+        return;
+    // The page shown stays shown: an antenna's tab by its name, which may now
+    // be at another place, else the same place.
+    QTabWidget* Pages = Ui->PageControlPlots;
+    const int Index = Pages->currentIndex();
+    const QString Caption = Pages->tabText(Index);
+    TimerReloadTimer();
+    for (int I = 0; I < Pages->count(); ++I) {
+        if (Pages->isTabVisible(I) && Pages->tabText(I) == Caption) {
+            Pages->setCurrentIndex(I);
+            return;
+        }
+    }
+    if (Index < Pages->count() && Pages->isTabVisible(Index))
+        Pages->setCurrentIndex(Index);
 }
 
 void TFormMain::closeEvent(QCloseEvent* Event) {
@@ -263,6 +312,15 @@ void TFormMain::RunReload() {
     Settings.RootFolder = FRootFolder;
     Settings.OutputFolder = FRootFolder;
     Settings.LowNoiseOnly = LowNoiseOnly;
+    Settings.Cache = FCache ? &*FCache : nullptr;
+    // The tree as this reload finds it counts as read for the watch.
+    if (Ui->CheckBoxWatch->isChecked()) {
+        if (FWatch)
+            FWatch->Rebase();
+        else
+            FWatch.emplace([Root = FRootFolder] { return PassFilesFingerprint(Root); },
+                           WatchTimings);
+    }
     try {
         FCycle.Run(Settings, FAntennas);
     } catch (const std::exception& E) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/ReloadCycle.h"
+#include "app/TreeWatch.h"
 #include "components/VersInfo.h"
 #include "data/AntennaData.h"
+#include "data/PassCache.h"
 #include "plots/Readout.h"
 
 #include <QTimer>
@@ -43,6 +45,13 @@ public:
     // How many reloads have run since the window was made.
     int ReloadsRun() const { return FReloadsRun; }
 
+    // Keeps results of pass pairs in the user's cache (the default) or reads
+    // every pair at every reload and touches no cache.
+    void SetCacheEnabled(bool Enabled);
+    // How often the tree is looked at and how long it must then be quiet,
+    // while "Watch for new passes" is chosen; set before the window is shown.
+    TWatchTimings WatchTimings;
+
     // How a failure that ended a reload reaches the user; a message box
     // titled with the application's name unless replaced (tests, screenshots).
     std::function<void(const QString& Message)> ShowError;
@@ -74,6 +83,10 @@ private:
     void ButtonCloseClick();
     void ButtonRefreshClick();
     void CheckBoxSmoothAzClick();
+    void CheckBoxWatchClick(bool Checked);
+    // Looks at the tree; reloads, keeping the page shown, once new passes
+    // have been quiet for the quiet time.
+    void TimerWatchTimer();
     void RadioGroupGoodSignalClick(int ItemIndex);
     void RadioGroupPolarClick(int ItemIndex);
     void TimerReloadTimer();
@@ -118,6 +131,9 @@ private:
     std::unique_ptr<Ui::TFormMain> Ui;
     TVersionInfoResource VI;
     QTimer TimerReload;
+    QTimer TimerWatch;
+    std::optional<TPassCache> FCache;
+    std::optional<TTreeWatch> FWatch;
     TReloadCycle FCycle;
     std::string FRootFolder;
     bool FClosing = false;

@@ -12,6 +12,7 @@ int RunWindow(int argc, char** argv, const TCommandLine& Line) {
     QApplication Application(argc, argv);
     QApplication::setApplicationName("Polar response");
     TFormMain FormMain(RootFolderOf(Line), Line.LowNoiseOnly);
+    FormMain.SetCacheEnabled(!Line.NoCache);
 
     if (Line.Mode != TRunMode::rmScreenshot) {
         FormMain.show();

@@ -105,6 +105,60 @@ private slots:
         QCOMPARE(Form.Antennas().Items(2).AzSnrSum, Sums);
     }
 
+    // The choice is on at first and remembered from one window to the next.
+    void WatchForNewPassesIsOnAtFirstAndRemembered() {
+        test::TTempDir Dir;
+        const auto WatchBox = [](TFormMain& Form) {
+            return Form.findChild<QCheckBox*>("CheckBoxWatch");
+        };
+        {
+            TFormMain Form(Dir.Path());
+            QVERIFY(WatchBox(Form)->isChecked());
+            QCOMPARE(WatchBox(Form)->text(), QString("Watch for new passes"));
+            WatchBox(Form)->click();
+        }
+        {
+            TFormMain Form(Dir.Path());
+            QVERIFY(!WatchBox(Form)->isChecked());
+            WatchBox(Form)->click();
+        }
+        TFormMain Form(Dir.Path());
+        QVERIFY(WatchBox(Form)->isChecked());
+    }
+
+    // Passes appear in a watched tree: one reload, once they have been quiet,
+    // and the page shown stays shown although a new antenna now comes first.
+    void AWatchedTreeReloadsOnceNewPassesAreQuietAndKeepsThePage() {
+        test::TTempDir Dir;
+        MakeTree(Dir);
+        test::AgeFiles(Dir.Path());
+        TFormMain Form(Dir.Path());
+        Form.WatchTimings = {std::chrono::milliseconds(20), std::chrono::milliseconds(400)};
+        Form.show();
+        WaitForReload(Form);
+        Pages(Form)->setCurrentIndex(VisibleTabs(Form).indexOf("beta"));
+        const std::int64_t Samples = Form.Antennas().Items(2).SampleCount;
+
+        WritePassPair(Dir, "gamma/B", {{10, 20}});
+        WritePassPair(Dir, "Aardvark/A", {{10, 20}});
+        WaitForReload(Form);
+        QCOMPARE(Form.ReloadsRun(), 2);
+        QCOMPARE(VisibleTabs(Form), (QStringList{" Distance ", "Elevation ", " Azimuth ",
+                                                 "Aardvark", "Alpha", "beta", "gamma"}));
+        QCOMPARE(Pages(Form)->tabText(Pages(Form)->currentIndex()), QString("beta"));
+        QCOMPARE(Form.Antennas().Items(3).SampleCount, Samples + 1);
+        // Quiet from now on: no further reload.
+        QTest::qWait(1000);
+        QCOMPARE(Form.ReloadsRun(), 2);
+
+        // Not watching: new passes wait for "Refresh".
+        Form.findChild<QCheckBox*>("CheckBoxWatch")->click();
+        WritePassPair(Dir, "gamma/C", {{10, 20}});
+        QTest::qWait(1000);
+        QCOMPARE(Form.ReloadsRun(), 2);
+        Form.findChild<QCheckBox*>("CheckBoxWatch")->click();
+    }
+
     void SignalRangeReloadsAndAllDataGivesTheFirstImagesAgain() {
         test::TTempDir Dir;
         MakeTree(Dir);
