@@ -13,6 +13,13 @@
 
 namespace vantreo {
 
+enum class TChartKind { ckDistance, ckElevation, ckAzimuth };
+
+// The distance chart's abscissa runs from 0 to this.
+constexpr double AxisKm = 3000.0;
+// The smoothed azimuth curve takes the mean of this many neighbouring points.
+constexpr int SmoothingWidth = 5;
+
 // The SNR axis of the charts ends at 60 dB; it starts at 0 dB, or at 30 dB
 // when only low-noise data are shown.
 constexpr int TopOfDbAxis = 60;
