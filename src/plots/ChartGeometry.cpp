@@ -194,17 +194,9 @@ TPolyline AzimuthCurve(const TAntennaData& Antenna, const TChartFrame& Frame, bo
             Curve.push_back({AzimuthToX(Frame.Left, Frame.Right, A),
                              DbToY(Frame.Bottom, Frame.Top, *Snr, PlotMinDb, PlotMaxDb)});
     }
-    if (!Smooth || Curve.size() < SmoothingWidth)
-        return Curve;
-    // Means come from the unsmoothed rows (already clamped), never from rows
-    // this loop has just replaced.
-    const TPolyline Unsmoothed = Curve;
-    for (std::size_t K = 0; K + SmoothingWidth <= Unsmoothed.size(); ++K) {
-        std::int64_t Sum = 0;
-        for (std::size_t J = K; J < K + SmoothingWidth; ++J)
-            Sum += Unsmoothed[J].Y;
-        Curve[K + SmoothingWidth / 2].Y = static_cast<int>(Sum / SmoothingWidth);
-    }
+    // The means are taken of the rows, already clamped to the box.
+    if (Smooth)
+        SmoothInner(Curve, &TPoint::Y);
     return Curve;
 }
 

@@ -134,15 +134,8 @@ std::vector<TCurvePoint> CurveValues(const TAntennaData& Antenna, TChartKind Kin
         if (const std::optional<double> Snr = Antenna.AzimuthMean(A))
             Curve.push_back({double(A), *Snr});
     }
-    if (!Smooth || Curve.size() < SmoothingWidth)
-        return Curve;
-    const std::vector<TCurvePoint> Unsmoothed = Curve;
-    for (std::size_t K = 0; K + SmoothingWidth <= Unsmoothed.size(); ++K) {
-        double Sum = 0;
-        for (std::size_t J = K; J < K + SmoothingWidth; ++J)
-            Sum += Unsmoothed[J].Snr;
-        Curve[K + SmoothingWidth / 2].Snr = Sum / SmoothingWidth;
-    }
+    if (Smooth)
+        SmoothInner(Curve, &TCurvePoint::Snr);
     return Curve;
 }
 
