@@ -2,6 +2,7 @@
 
 #include "components/Errors.h"
 #include "components/Paths.h"
+#include "components/Text.h"
 #include "plots/Readout.h"
 
 #include <algorithm>
@@ -49,9 +50,7 @@ TMeasuredHorizon MeasuredHorizon(const TAntennaData& Antenna) {
     for (int D = 0; D < AzimuthCells; ++D) {
         std::int64_t Samples = 0;
         for (int I = -HorizonWindowBefore; I <= HorizonWindowAfter; ++I)
-            Samples +=
-                Antenna
-                    .AzSampleCount[static_cast<std::size_t>((D + I + AzimuthCells) % AzimuthCells)];
+            Samples += Antenna.AzSampleCount[WrappedAzimuth(D, I)];
         Horizon[static_cast<std::size_t>(D)] = {D, HorizonAround(Antenna, D), Samples};
     }
     return Horizon;

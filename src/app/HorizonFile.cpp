@@ -15,9 +15,7 @@ constexpr int SectorWidth = 10;
 std::optional<int> HorizonAround(const TAntennaData& Antenna, int Degree) {
     int Lowest = NoHorizon;
     for (int I = -HorizonWindowBefore; I <= HorizonWindowAfter; ++I)
-        Lowest = std::min(
-            Lowest,
-            Antenna.Horizon[static_cast<std::size_t>((Degree + I + AzimuthCells) % AzimuthCells)]);
+        Lowest = std::min(Lowest, Antenna.Horizon[WrappedAzimuth(Degree, I)]);
     if (Lowest < MeasuredHorizonLimit)
         return Lowest;
     return std::nullopt;

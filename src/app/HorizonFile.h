@@ -2,6 +2,7 @@
 
 #include "data/AntennaData.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,11 @@ namespace vantreo {
 constexpr int HorizonWindowBefore = 4;
 constexpr int HorizonWindowAfter = 5;
 constexpr int MeasuredHorizonLimit = 80;
+
+// Azimuth index Degree + Offset, wrapping round 0.
+constexpr std::size_t WrappedAzimuth(int Degree, int Offset) {
+    return static_cast<std::size_t>((Degree + Offset + AzimuthCells) % AzimuthCells);
+}
 
 // None when the window holds no sample below the limit.
 std::optional<int> HorizonAround(const TAntennaData& Antenna, int Degree);

@@ -4,6 +4,7 @@
 #include "app/OutputFiles.h"
 #include "app/PictureExport.h"
 #include "components/Paths.h"
+#include "components/Text.h"
 #include "plots/AntennaTab.h"
 #include "plots/AntennaTabPainter.h"
 #include "plots/ChartGeometry.h"
@@ -448,8 +449,9 @@ void TFormMain::ExportHorizon(int N) {
                      RecommendedMinimumElevation(MeasuredHorizon(Antenna));
                  SetStatusText("Horizon written to " + FileName +
                                "; recommended minimum elevation: " +
-                               (Minimum ? std::to_string(*Minimum) +
-                                              "\u00B0 (90th percentile of the measured degrees)"
+                               (Minimum ? std::to_string(*Minimum) + DegreeSign + " (" +
+                                              std::to_string(RecommendedPercentile) +
+                                              "th percentile of the measured degrees)"
                                         : std::string("none, no degree measured")));
              });
 }
