@@ -1,6 +1,7 @@
 #include "app/BatchMode.h"
 
 #include "app/DataExport.h"
+#include "app/OutputFiles.h"
 #include "app/ReloadCycle.h"
 #include "app/TreeWatch.h"
 #include "components/Paths.h"
@@ -84,8 +85,9 @@ public:
         FCachedPairs += FReport.CachedPairs;
         FSamples += FReport.Samples;
         FOut << "Antenna " << FNumber << ": " << FName << " - " << FReport.PassPairs
-             << " pass pairs, " << FReport.Samples << " samples; wrote " << FName << "-dist.bmp, "
-             << FName << "-elev.bmp, " << FName << "-horiz.dat\n";
+             << " pass pairs, " << FReport.Samples << " samples; wrote " << FName
+             << DistanceImageSuffix << ", " << FName << ElevationImageSuffix << ", " << FName
+             << HorizonFileSuffix << "\n";
     }
 
     void Summary(const std::string& Folder, bool Cached) {
