@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 int main(int Argc, char** Argv) {
@@ -40,6 +41,8 @@ int main(int Argc, char** Argv) {
     Pages->setCurrentIndex(3);
     QApplication::processEvents();
     std::vector<double> Times;
+    // Processor time too: on a busy machine the wall time mostly waits.
+    const std::clock_t CpuStart = std::clock();
     for (int I = 0; I < Changes; ++I) {
         auto* Choice = Form.findChild<QRadioButton*>(I % 2 == 0 ? "RadioGroupGoodSignalItem1"
                                                                 : "RadioGroupGoodSignalItem0");
@@ -50,8 +53,9 @@ int main(int Argc, char** Argv) {
         QApplication::processEvents();
         Times.push_back(double(Clock.nsecsElapsed()) / 1e6);
     }
+    const double CpuMs = double(std::clock() - CpuStart) * 1000 / CLOCKS_PER_SEC / Changes;
     std::sort(Times.begin(), Times.end());
-    std::printf("signal_range_ms best %.1f median %.1f worst %.1f\n", Times.front(),
-                Times[Times.size() / 2], Times.back());
+    std::printf("signal_range_ms best %.1f median %.1f worst %.1f, cpu %.1f per change\n",
+                Times.front(), Times[Times.size() / 2], Times.back(), CpuMs);
     return 0;
 }

@@ -112,9 +112,10 @@ void TReloadCycle::ReadFolder(const std::string& Folder) {
     std::unordered_set<std::string_view> Names;
     std::size_t Keyed = 0;
     std::size_t Unchanged = 0;
+    const TFolderLookup Lookup(Folder);
     for (std::size_t I = 0; I < FPrefixes.size() && Cache != nullptr; ++I) {
         TPair& Pair = Pairs[I];
-        Pair.Key = PairKeyOf(FPrefixes[I]);
+        Pair.Key = PairKeyOf(FPrefixes[I], &Lookup);
         if (!Pair.Key)
             continue;
         ++Keyed;

@@ -7,10 +7,28 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace vantreo {
+
+#ifndef _WIN32
+namespace {
+std::optional<TFileIdentity> IdentityOfStatus(const struct stat& Status) {
+    if (!S_ISREG(Status.st_mode))
+        return std::nullopt;
+    TFileIdentity Identity;
+    Identity.Size = static_cast<std::uint64_t>(Status.st_size);
+    Identity.ModifiedNs =
+        std::int64_t(Status.st_mtim.tv_sec) * 1000000000LL + Status.st_mtim.tv_nsec;
+    Identity.Device = static_cast<std::uint64_t>(Status.st_dev);
+    Identity.Inode = static_cast<std::uint64_t>(Status.st_ino);
+    return Identity;
+}
+} // namespace
+#endif
 
 std::optional<TFileIdentity> FileIdentityOf(const std::string& FileName) {
 #ifdef _WIN32
@@ -36,16 +54,35 @@ std::optional<TFileIdentity> FileIdentityOf(const std::string& FileName) {
     return Identity;
 #else
     struct stat Status {};
-    if (::stat(ToFsPath(FileName).c_str(), &Status) != 0 || !S_ISREG(Status.st_mode))
+    if (::stat(ToFsPath(FileName).c_str(), &Status) != 0)
         return std::nullopt;
-    TFileIdentity Identity;
-    Identity.Size = static_cast<std::uint64_t>(Status.st_size);
-    Identity.ModifiedNs =
-        std::int64_t(Status.st_mtim.tv_sec) * 1000000000LL + Status.st_mtim.tv_nsec;
-    Identity.Device = static_cast<std::uint64_t>(Status.st_dev);
-    Identity.Inode = static_cast<std::uint64_t>(Status.st_ino);
-    return Identity;
+    return IdentityOfStatus(Status);
 #endif
+}
+
+TFolderLookup::TFolderLookup(std::string Folder) : FFolder(std::move(Folder)) {
+#ifndef _WIN32
+    FHandle = ::open(ToFsPath(FFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+}
+
+TFolderLookup::~TFolderLookup() {
+#ifndef _WIN32
+    if (FHandle >= 0)
+        ::close(FHandle);
+#endif
+}
+
+std::optional<TFileIdentity> TFolderLookup::IdentityOf(const std::string& Name) const {
+#ifndef _WIN32
+    if (FHandle >= 0) {
+        struct stat Status {};
+        if (::fstatat(FHandle, ToFsPath(Name).c_str(), &Status, 0) != 0)
+            return std::nullopt;
+        return IdentityOfStatus(Status);
+    }
+#endif
+    return FileIdentityOf(FFolder + Name);
 }
 
 std::int64_t FileClockNowNs() {

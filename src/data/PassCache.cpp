@@ -84,13 +84,15 @@ bool EndsWith(std::string_view Text, std::string_view End) {
 }
 } // namespace
 
-std::optional<TPairKey> PairKeyOf(const std::string& Prefix) {
+std::optional<TPairKey> PairKeyOf(const std::string& Prefix, const TFolderLookup* Folder) {
     // One look at each file when its name is as the prefix gives it, which is
     // the rule; a search for another letter case only when it is not there.
     const auto Find =
-        [](const std::string& Name) -> std::optional<std::pair<std::string, TFileIdentity>> {
-        if (const std::optional<TFileIdentity> Identity = FileIdentityOf(Name))
-            return std::pair{ExtractFileName(Name), *Identity};
+        [Folder](const std::string& Name) -> std::optional<std::pair<std::string, TFileIdentity>> {
+        const std::string Own = ExtractFileName(Name);
+        if (const std::optional<TFileIdentity> Identity =
+                Folder != nullptr ? Folder->IdentityOf(Own) : FileIdentityOf(Name))
+            return std::pair{Own, *Identity};
         const std::string Found = FindFileIgnoringCase(Name);
         if (Found.empty())
             return std::nullopt;

@@ -23,8 +23,8 @@ struct TPairKey {
 
 // The key of the pair that Prefix names (as ReadPassPair takes it), with the
 // file names resolved as the reader resolves them; empty when either file is
-// missing.
-std::optional<TPairKey> PairKeyOf(const std::string& Prefix);
+// missing. Folder, when given, is Prefix's folder, opened.
+std::optional<TPairKey> PairKeyOf(const std::string& Prefix, const TFolderLookup* Folder = nullptr);
 
 // One pass pair's stored result, encoded (EncodePassResult).
 struct TCachedPair {
