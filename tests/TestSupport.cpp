@@ -12,6 +12,14 @@
 
 namespace vantreo::test {
 
+void SetEnvironment(const char* Name, const std::string& Value) {
+#ifdef _WIN32
+    ::_putenv_s(Name, Value.c_str());
+#else
+    ::setenv(Name, Value.c_str(), 1);
+#endif
+}
+
 namespace {
 std::atomic<int> Counter{0};
 
@@ -26,8 +34,11 @@ public:
         std::filesystem::remove_all(FBase);
         std::filesystem::create_directories(FBase / "cache");
         std::filesystem::create_directories(FBase / "config");
-        ::setenv("XDG_CACHE_HOME", (FBase / "cache").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (FBase / "config").c_str(), 1);
+        SetEnvironment("XDG_CACHE_HOME", FromFsPath(FBase / "cache"));
+        SetEnvironment("XDG_CONFIG_HOME", FromFsPath(FBase / "config"));
+        // Where the cache and the settings go on Windows.
+        SetEnvironment("LOCALAPPDATA", FromFsPath(FBase / "cache"));
+        SetEnvironment("APPDATA", FromFsPath(FBase / "config"));
     }
     ~TPrivateUserFolders() {
         std::error_code Ec;

@@ -28,6 +28,9 @@ private:
 
 std::string ReadWholeFile(const std::string& Path);
 
+// Sets an environment variable of this process.
+void SetEnvironment(const char* Name, const std::string& Value);
+
 // The XDG_CACHE_HOME every test of this program runs with: a temporary folder.
 std::string UserCacheRoot();
 

@@ -48,9 +48,8 @@ void DrawSpokes(TCanvas& Canvas, int Centre, float Length) {
 // the background and the grid visible. The grid is held column by column and
 // the image row by row: both are walked in strips of rows, so that each is
 // read and written in short runs instead of a whole row apart.
-template <std::size_t Size>
-void PaintCells(TBitmap32& Image, bool LowNoiseOnly,
-                const std::array<std::array<std::int32_t, Size>, Size>& Grid) {
+template <typename TGrid>
+void PaintCells(TBitmap32& Image, bool LowNoiseOnly, const TGrid& Grid) {
     // The colour of every SNR a cell can hold, looked up once.
     constexpr std::int32_t Known = 128;
     std::array<TPixel, Known> Colours{};
@@ -72,7 +71,8 @@ void PaintCells(TBitmap32& Image, bool LowNoiseOnly,
         for (int X = 0; X < Image.Width(); ++X) {
             const auto& Column = Grid[static_cast<std::size_t>(X)];
             for (int R = 0; R < Rows; ++R) {
-                const TPixel Colour = ColourOf(Column[static_cast<std::size_t>(Top + R)]);
+                const TPixel Colour =
+                    ColourOf(std::int32_t{Column[static_cast<std::size_t>(Top + R)]});
                 if (Colour.Value != 0)
                     Row[static_cast<std::size_t>(R)][X] = Colour;
             }

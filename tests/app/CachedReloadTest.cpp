@@ -214,7 +214,8 @@ TEST(CachedReload, NoCacheLeavesTheCacheFolderUntouched) {
     test::AgeFiles(Root.Path());
     const test::TTempDir Home;
     const std::string Saved = test::UserCacheRoot();
-    ::setenv("XDG_CACHE_HOME", Home.Path().c_str(), 1);
+    test::SetEnvironment("XDG_CACHE_HOME", Home.Path());
+    test::SetEnvironment("LOCALAPPDATA", Home.Path());
     TCommandLine Line;
     Line.Mode = TRunMode::rmBatch;
     Line.Root = Root.Path();
@@ -225,7 +226,8 @@ TEST(CachedReload, NoCacheLeavesTheCacheFolderUntouched) {
     Line.NoCache = false;
     EXPECT_EQ(RunBatch(Line, Out, Err), 0);
     EXPECT_FALSE(fs::is_empty(ToFsPath(Home.Path() + "vantreo")));
-    ::setenv("XDG_CACHE_HOME", Saved.c_str(), 1);
+    test::SetEnvironment("XDG_CACHE_HOME", Saved);
+    test::SetEnvironment("LOCALAPPDATA", Saved);
 }
 
 // A cache file damaged on disk is read around and written whole again.

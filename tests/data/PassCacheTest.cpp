@@ -380,13 +380,15 @@ TEST(PassCache, StaysWithinItsLimitOldestFirstAndClears) {
 TEST(PassCache, UserCacheFolderFollowsTheEnvironment) {
     const std::string Saved = test::UserCacheRoot();
     EXPECT_EQ(UserCacheFolder(), Saved + "/vantreo/");
-    ::setenv("XDG_CACHE_HOME", "relative/ignored", 1);
+#ifndef _WIN32
+    test::SetEnvironment("XDG_CACHE_HOME", "relative/ignored");
     const char* Home = std::getenv("HOME");
     if (Home != nullptr) {
         const std::string Base = std::string(Home) + (std::string(Home).ends_with("/") ? "" : "/");
         EXPECT_EQ(UserCacheFolder(), Base + ".cache/vantreo/");
     }
-    ::setenv("XDG_CACHE_HOME", Saved.c_str(), 1);
+    test::SetEnvironment("XDG_CACHE_HOME", Saved);
+#endif
 }
 
 } // namespace
