@@ -3,10 +3,13 @@
 #include "components/Paths.h"
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vantreo::test {
@@ -66,6 +69,87 @@ void WritePassPair(const TTempDir& Dir, const std::string& Prefix,
     }
     Dir.Write(Prefix + "pass.dat", Pass);
     Dir.Write(Prefix + "telem.dat", Telem);
+}
+
+TUnprivilegedRun RunUnprivileged(const TTempDir& Dir, const std::function<std::string()>& Body) {
+    TUnprivilegedRun Run;
+    if (::geteuid() != 0) {
+        Run.Ran = true;
+        Run.Result = Body();
+        return Run;
+    }
+    // The conventional unprivileged user and group.
+    constexpr uid_t Nobody = 65534;
+    constexpr gid_t NoGroup = 65534;
+    std::error_code Ec;
+    if (::lchown(Dir.Path().c_str(), Nobody, NoGroup) != 0) {
+        Run.Why = "cannot hand the test folder to an unprivileged user";
+        return Run;
+    }
+    for (auto It = std::filesystem::recursive_directory_iterator(ToFsPath(Dir.Path()), Ec);
+         !Ec && It != std::filesystem::recursive_directory_iterator(); It.increment(Ec))
+        if (::lchown(It->path().c_str(), Nobody, NoGroup) != 0)
+            Ec = std::error_code(errno, std::generic_category());
+    if (Ec) {
+        Run.Why = "cannot hand the test tree to an unprivileged user: " + Ec.message();
+        return Run;
+    }
+    int Pipe[2];
+    if (::pipe(Pipe) != 0) {
+        Run.Why = "no pipe to the unprivileged child";
+        return Run;
+    }
+    const pid_t Child = ::fork();
+    if (Child < 0) {
+        ::close(Pipe[0]);
+        ::close(Pipe[1]);
+        Run.Why = "cannot start an unprivileged child";
+        return Run;
+    }
+    if (Child == 0) {
+        ::close(Pipe[0]);
+        std::string Result;
+        int Code = 0;
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(NoGroup, NoGroup, NoGroup) != 0 ||
+            ::setresuid(Nobody, Nobody, Nobody) != 0) {
+            Result = std::string("cannot give up the superuser's rights: ") + std::strerror(errno);
+            Code = 3;
+        } else {
+            try {
+                Result = Body();
+            } catch (const std::exception& E) {
+                Result = std::string("the test body raised: ") + E.what();
+            }
+        }
+        for (std::size_t Done = 0; Done < Result.size();) {
+            const ssize_t N = ::write(Pipe[1], Result.data() + Done, Result.size() - Done);
+            if (N <= 0)
+                break;
+            Done += static_cast<std::size_t>(N);
+        }
+        ::close(Pipe[1]);
+        ::_exit(Code);
+    }
+    ::close(Pipe[1]);
+    char Buffer[4096];
+    for (;;) {
+        const ssize_t N = ::read(Pipe[0], Buffer, sizeof Buffer);
+        if (N <= 0)
+            break;
+        Run.Result.append(Buffer, static_cast<std::size_t>(N));
+    }
+    ::close(Pipe[0]);
+    int Status = 0;
+    ::waitpid(Child, &Status, 0);
+    if (WIFEXITED(Status) && WEXITSTATUS(Status) == 3) {
+        Run.Why = Run.Result;
+        return Run;
+    }
+    if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+        Run.Result +=
+            "\n(the unprivileged child ended abnormally, status " + std::to_string(Status) + ")";
+    Run.Ran = true;
+    return Run;
 }
 
 } // namespace vantreo::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,5 +33,21 @@ std::string ReadWholeFile(const std::string& Path);
 // with the same noise value (350 gives 33 dB).
 void WritePassPair(const TTempDir& Dir, const std::string& Prefix,
                    const std::vector<std::pair<double, double>>& Samples, int Noise = 350);
+
+// What running a piece of a test as an unprivileged user gave.
+struct TUnprivilegedRun {
+    // False when it could not be run so: Why says why (a reason to skip).
+    bool Ran = false;
+    std::string Why;
+    // What the body returned.
+    std::string Result;
+};
+
+// Runs Body where permissions are checked as for any user: directly when the
+// tests run as an ordinary user; as the superuser (as CI runs them), in a
+// child process that first hands Dir's tree to the user "nobody" and then
+// gives up its rights for good. Body reports through its result only, which
+// the caller checks: the child's own test assertions would be lost.
+TUnprivilegedRun RunUnprivileged(const TTempDir& Dir, const std::function<std::string()>& Body);
 
 } // namespace vantreo::test

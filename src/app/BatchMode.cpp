@@ -112,6 +112,17 @@ int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
         Err << E.what() << "\nThe reload stopped there; files written before it stay.\n";
         Status = 1;
     }
+    // Folders that could not be read are no reason to stop, but the result
+    // is not the whole tree: the run says so and fails once all is written.
+    if (!Cycle.UnreadableFolders().empty()) {
+        Out.flush();
+        for (const TFolderFailure& Failure : Cycle.UnreadableFolders())
+            Err << Failure.Folder << ": " << Failure.Cause << "\n";
+        Err << (Cycle.UnreadableFolders().size() == 1 ? "This folder" : "These folders")
+            << " could not be read; antennas in or below "
+            << (Cycle.UnreadableFolders().size() == 1 ? "it" : "them") << " are missing.\n";
+        Status = 1;
+    }
     if (Line.ExportFolder.empty() || !Antennas)
         return Status;
     // Only complete antennas are exported, and the charts compare just those.

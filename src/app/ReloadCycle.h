@@ -43,6 +43,13 @@ struct TReloadSettings {
     bool LowNoiseOnly = false;
 };
 
+// A folder of the tree that could not be read, so that antennas in it or
+// below it may be missing.
+struct TFolderFailure {
+    std::string Folder;
+    std::string Cause;
+};
+
 // One reload: walks the tree from the root, makes one antenna per folder with
 // accepted samples, renders and writes its images and horizon file.
 class TReloadCycle {
@@ -55,6 +62,10 @@ public:
     // read stays last with what it had, and the exception reaches the caller.
     void Run(const TReloadSettings& Settings, std::unique_ptr<TAntennaList>& Antennas);
 
+    // The folders the last Run could not list, in walk order, each once. The
+    // walk goes on past them; whoever drives the reload tells the user.
+    const std::vector<TFolderFailure>& UnreadableFolders() const { return FUnreadable; }
+
     // The antenna's name from its folder path: the last component.
     static std::string AntennaName(const std::string& FolderPath);
     // The pass prefix from a pass file's path: without extension and "pass".
@@ -63,6 +74,7 @@ public:
 private:
     void TreeScannerFoldersDirectoryFound(TTreeScanner& Sender);
     void TreeScannerFileFound(TTreeScanner& Sender);
+    void TreeScannerDirectoryError(TTreeScanner& Sender);
 
     TReloadDriver& FDriver;
     TTreeScanner TreeScannerFolders;
@@ -70,8 +82,10 @@ private:
     TReloadSettings FSettings;
     TAntennaList* FAntennas = nullptr;
     TAntennaReport FCurrent;
-    // The pass prefixes of the folder being read, in the file scanner's order.
+    // The pass prefixes of the folder being read, in the file scanner's order,
+    // as names in that folder.
     std::vector<std::string> FPrefixes;
+    std::vector<TFolderFailure> FUnreadable;
 };
 
 } // namespace vantreo

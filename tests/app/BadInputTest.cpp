@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -295,17 +296,19 @@ bool IsWholeBitmap(const std::string& Bytes) {
     return Declared == Bytes.size();
 }
 
-// The lowest descriptor the next open would get, and the one after it.
-std::pair<int, int> NextTwoDescriptors() {
-    const int First = ::open("/dev/null", O_RDONLY);
-    const int Second = ::open("/dev/null", O_RDONLY);
-    ::close(First);
-    ::close(Second);
-    return {First, Second};
+// The descriptors the next three opens would get.
+std::array<int, 3> NextThreeDescriptors() {
+    std::array<int, 3> Next{};
+    for (int& Fd : Next)
+        Fd = ::open("/dev/null", O_RDONLY);
+    for (const int Fd : Next)
+        ::close(Fd);
+    return Next;
 }
 
 // Even as the superuser a file can fail to open: here the process may open
-// one file more, so the pass file opens and its telemetry file cannot.
+// two files more, the folder's handle and the pass file, so its telemetry
+// file cannot be opened.
 TEST(BadInput, AFileThatCannotBeOpenedIsNamed) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizers' runtime opens files of its own, which the tight limit refuses";
@@ -314,10 +317,10 @@ TEST(BadInput, AFileThatCannotBeOpenedIsNamed) {
     test::WritePassPair(Root, "a/A", {{10, 20}});
     rlimit Saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &Saved), 0);
-    const auto [First, Second] = NextTwoDescriptors();
-    ASSERT_GT(Second, First);
+    const auto [First, Second, Third] = NextThreeDescriptors();
+    ASSERT_EQ(Third, First + 2);
     rlimit Tight = Saved;
-    Tight.rlim_cur = static_cast<rlim_t>(Second);
+    Tight.rlim_cur = static_cast<rlim_t>(Third);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &Tight), 0);
     TQuietDriver Driver;
     TReloadCycle Cycle(Driver);

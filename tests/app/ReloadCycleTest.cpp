@@ -96,21 +96,25 @@ TEST(ReloadCycle, WalksInOrderAndKeepsOnlyFoldersWithSamples) {
     }
 }
 
+// The antenna being read when the window closes keeps the files of the last
+// complete reload rather than files made from part of its passes.
 TEST(ReloadCycle, ClosingStopsReadingButTheWalkCompletes) {
     test::TTempDir Root;
     WritePassPair(Root, "a/A", {{10, 20}});
     WritePassPair(Root, "a/B", {{10, 20}});
     WritePassPair(Root, "b/A", {{10, 20}});
+    const std::string Out = Root.MakeDir("out");
+    Root.Write("out/a-horiz.dat", "from the last complete reload");
     TRecordingDriver Driver;
     // Two messages at the root, two at folder a, then one after its first pass.
     Driver.CloseAfter = 4;
     TReloadCycle Cycle(Driver);
     std::unique_ptr<TAntennaList> Antennas;
-    Cycle.Run({Root.Path(), Root.Path(), false}, Antennas);
-    ASSERT_EQ(Antennas->Count(), 1);
-    EXPECT_EQ(Antennas->Items(0).Name, "a");
-    EXPECT_EQ(Antennas->Items(0).SampleCount, 1);
+    Cycle.Run({Root.Path(), Out, false}, Antennas);
+    EXPECT_EQ(Antennas->Count(), 0);
     EXPECT_EQ(Driver.Events.back(), "status:");
+    EXPECT_EQ(FilesIn(Out), (std::set<std::string>{"a-horiz.dat"}));
+    EXPECT_EQ(test::ReadWholeFile(Out + "a-horiz.dat"), "from the last complete reload");
 }
 
 TEST(BatchMode, WritesTheFilesAndReportsEachAntenna) {

@@ -239,14 +239,22 @@ TEST(ReadPassPair, ASynchronisationFailureNamesTheFileAndLine) {
 }
 
 TEST(ReadPassPair, AnUnreadablePassFileNamesItself) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     test::TTempDir Dir;
     const std::string Name = Dir.Write("pass.dat", "s 1 10\n");
     Dir.Write("telem.dat", "1 f 12000 350\n");
-    std::filesystem::permissions(Name, std::filesystem::perms::none);
-    auto A = std::make_unique<TAntennaData>();
-    EXPECT_THROW(ReadPassPair(*A, Dir.Path()), EInOutError);
+    const test::TUnprivilegedRun Run = test::RunUnprivileged(Dir, [&] {
+        std::filesystem::permissions(Name, std::filesystem::perms::none);
+        auto A = std::make_unique<TAntennaData>();
+        try {
+            ReadPassPair(*A, Dir.Path());
+        } catch (const EInOutError& E) {
+            return std::string(E.what());
+        }
+        return std::string("no error");
+    });
+    if (!Run.Ran)
+        GTEST_SKIP() << Run.Why;
+    EXPECT_EQ(Run.Result, Name + ": cannot open the file: Permission denied");
 }
 
 } // namespace
