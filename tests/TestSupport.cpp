@@ -4,12 +4,16 @@
 
 #include <atomic>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vantreo::test {
@@ -27,11 +31,66 @@ TTempDir::TTempDir() {
     FPath = FromFsPath(Base) + PathDelim;
 }
 
+namespace {
+// Removes a tree holding one folder handle at a time, deepest folders
+// first, so that trees deeper than the longest path are removed too, and
+// folders a test made unreadable are opened up first.
+void RemoveTree(const std::string& Path) {
+    ::chmod(Path.c_str(), 0700);
+    int Fd = ::open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (Fd < 0) {
+        ::unlink(Path.c_str());
+        return;
+    }
+    std::vector<std::string> Names;
+    for (;;) {
+        std::string SubFolder;
+        if (DIR* Stream = ::fdopendir(::openat(Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))) {
+            std::vector<std::string> Files;
+            while (const dirent* Item = ::readdir(Stream)) {
+                const std::string Name = Item->d_name;
+                if (Name == "." || Name == "..")
+                    continue;
+                struct stat Status {};
+                if (::fstatat(Fd, Name.c_str(), &Status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISDIR(Status.st_mode)) {
+                    SubFolder = Name;
+                    break;
+                }
+                Files.push_back(Name);
+            }
+            ::closedir(Stream);
+            for (const std::string& Name : Files)
+                ::unlinkat(Fd, Name.c_str(), 0);
+        }
+        if (!SubFolder.empty()) {
+            ::fchmodat(Fd, SubFolder.c_str(), 0700, 0);
+            const int Sub = ::openat(Fd, SubFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+            if (Sub >= 0) {
+                ::close(Fd);
+                Fd = Sub;
+                Names.push_back(SubFolder);
+                continue;
+            }
+            ::unlinkat(Fd, SubFolder.c_str(), AT_REMOVEDIR);
+        }
+        if (Names.empty())
+            break;
+        const int Parent = ::openat(Fd, "..", O_RDONLY | O_DIRECTORY);
+        ::close(Fd);
+        if (Parent < 0)
+            return;
+        Fd = Parent;
+        ::unlinkat(Fd, Names.back().c_str(), AT_REMOVEDIR);
+        Names.pop_back();
+    }
+    ::close(Fd);
+    ::rmdir(Path.c_str());
+}
+} // namespace
+
 TTempDir::~TTempDir() {
-    std::error_code Ec;
-    std::filesystem::permissions(ToFsPath(FPath), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, Ec);
-    std::filesystem::remove_all(ToFsPath(FPath), Ec);
+    RemoveTree(FPath);
 }
 
 std::string TTempDir::Write(std::string_view RelativeName, std::string_view Contents) const {
@@ -59,6 +118,30 @@ std::string ReadWholeFile(const std::string& Path) {
     return Out.str();
 }
 
+std::string WriteBelow(const TTempDir& Dir, const std::vector<std::string>& Chain,
+                       const std::string& Name, std::string_view Contents) {
+    int Fd = ::open(Dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string Path = Dir.Path();
+    for (const std::string& Folder : Chain) {
+        ::mkdirat(Fd, Folder.c_str(), 0755);
+        const int Sub = ::openat(Fd, Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(Fd);
+        if (Sub < 0)
+            throw std::runtime_error("cannot make test folder " + Path + Folder);
+        Fd = Sub;
+        Path += Folder + PathDelim;
+    }
+    const int File = ::openat(Fd, Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::close(Fd);
+    const bool Written = File >= 0 && ::write(File, Contents.data(), Contents.size()) ==
+                                          static_cast<ssize_t>(Contents.size());
+    if (File >= 0)
+        ::close(File);
+    if (!Written)
+        throw std::runtime_error("cannot write test file " + Path + Name);
+    return Path + Name;
+}
+
 void WritePassPair(const TTempDir& Dir, const std::string& Prefix,
                    const std::vector<std::pair<double, double>>& Samples, int Noise) {
     std::string Pass;
@@ -69,6 +152,33 @@ void WritePassPair(const TTempDir& Dir, const std::string& Prefix,
     }
     Dir.Write(Prefix + "pass.dat", Pass);
     Dir.Write(Prefix + "telem.dat", Telem);
+}
+
+namespace {
+std::atomic<bool> Failing{false};
+std::thread::id Granted;
+} // namespace
+
+TFailingLargeAllocations::TFailingLargeAllocations() {
+    Granted = std::this_thread::get_id();
+    Failing = true;
+}
+
+TFailingLargeAllocations::~TFailingLargeAllocations() {
+    Failing = false;
+}
+
+bool TFailingLargeAllocations::Works() {
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    return true;
+#endif
+}
+
+bool TFailingLargeAllocations::Refuses(std::size_t Size) {
+    return Size >= LargeBlock && Failing.load(std::memory_order_relaxed) &&
+           std::this_thread::get_id() != Granted;
 }
 
 TUnprivilegedRun RunUnprivileged(const TTempDir& Dir, const std::function<std::string()>& Body) {

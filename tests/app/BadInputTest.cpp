@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vantreo {
@@ -83,6 +85,23 @@ void MakeDeepTree(const TTempDir& Root) {
     test::WritePassPair(Root, Folder + "P", {{10, 20}});
     Folder += std::string(PathLimit - Root.Path().size() - Folder.size() - 1, 'e') + "/";
     ASSERT_EQ(Root.MakeDir(Folder).size(), PathLimit);
+}
+
+// A pass pair below folders nested far beyond the length limit of a path,
+// and at a fork deep down two more antennas, x and y.
+void MakeTreeDeeperThanAPath(const TTempDir& Root) {
+    const std::vector<std::string> ToFork(2050, "d");
+    std::vector<std::string> Chain = ToFork;
+    Chain.resize(2100, "d");
+    const std::string Pair[] = {"10:00:00 10 20\n", GoodTelem};
+    test::WriteBelow(Root, Chain, "Apass.dat", Pair[0]);
+    test::WriteBelow(Root, Chain, "Atelem.dat", Pair[1]);
+    for (const char* Side : {"x", "y"}) {
+        std::vector<std::string> Branch = ToFork;
+        Branch.push_back(Side);
+        test::WriteBelow(Root, Branch, "Apass.dat", Pair[0]);
+        test::WriteBelow(Root, Branch, "Atelem.dat", Pair[1]);
+    }
 }
 
 struct TCase {
@@ -253,6 +272,44 @@ TEST(BadInput, EveryTreeEndsWithItsExpectedOutcome) {
          0,
          {" - 1 pass pairs, 1 samples", "1 antenna, "},
          {}},
+        {"folders nested far beyond the length limit of a path",
+         [](const TTempDir& R) { MakeTreeDeeperThanAPath(R); },
+         0,
+         {"Antenna 0: d - 1 pass pairs, 1 samples", "Antenna 1: x - 1 pass pairs, 1 samples",
+          "Antenna 2: y - 1 pass pairs, 1 samples", "3 antennas, "},
+         {}},
+        {"pass files named in capitals, with and without telemetry",
+         [](const TTempDir& R) {
+             // Every lookup of another spelling uses one listing of the folder.
+             for (int I = 0; I < 300; ++I) {
+                 R.Write("a/N" + std::to_string(I) + "PASS.DAT", "10:00:00 10 20\n");
+                 if (I % 2 == 0)
+                     R.Write("a/N" + std::to_string(I) + "TELEM.DAT", GoodTelem);
+             }
+         },
+         0,
+         {"Antenna 0: a - 150 pass pairs, 150 samples"},
+         {}},
+        {"a telemetry file that is a kernel file",
+         [](const TTempDir& R) {
+             R.Write("a/Apass.dat", "10:00:00 10 20\n");
+             fs::create_symlink("/proc/self/status", R.Path() + "a/Atelem.dat");
+         },
+         1,
+         {},
+         {"a/Atelem.dat: cannot open the file: it lies on the kernel's proc file system, which "
+          "holds no recordings\n",
+          StoppedText}},
+        {"byte-order marks before the first lines",
+         [](const TTempDir& R) {
+             R.Write("a/Apass.dat", "\xEF\xBB\xBF"
+                                    "10:00:00 10 20\n");
+             R.Write("a/Atelem.dat", "\xEF\xBB\xBF"
+                                     "9000 f 12000 350\n");
+         },
+         0,
+         {"Antenna 0: a - 1 pass pairs, 1 samples"},
+         {}},
     };
 
     for (const TCase& C : Cases) {
@@ -279,6 +336,79 @@ TEST(BadInput, EveryTreeEndsWithItsExpectedOutcome) {
             EXPECT_EQ(Err.str().rfind(Root.Path(), 0), 0u) << Err.str();
         }
     }
+}
+
+// A folder the user may not list: the rest of the tree is read and written,
+// and the run names the folder and fails, so that no script takes the
+// result for the whole tree.
+TEST(BadInput, AFolderThatCannotBeListedIsNamedAndTheRunFails) {
+    const TTempDir Root;
+    test::WritePassPair(Root, "a/A", {{10, 20}});
+    test::WritePassPair(Root, "b/A", {{10, 20}});
+    test::WritePassPair(Root, "b/below/A", {{10, 20}});
+    test::WritePassPair(Root, "c/A", {{10, 20}});
+    const test::TUnprivilegedRun Run = test::RunUnprivileged(Root, [&] {
+        fs::permissions(Root.Path() + "b", fs::perms::none);
+        std::ostringstream Out;
+        std::ostringstream Err;
+        TCommandLine Line;
+        Line.Mode = TRunMode::rmBatch;
+        Line.Root = Root.Path();
+        Line.ExportFolder = Root.Path() + "export";
+        const int Status = RunBatch(Line, Out, Err);
+        return std::to_string(Status) + "\n" + Out.str() + "--\n" + Err.str();
+    });
+    if (!Run.Ran)
+        GTEST_SKIP() << Run.Why;
+    const std::string& R = Run.Result;
+    EXPECT_EQ(R.rfind("1\nAntenna 0: a - 1 pass pairs, 1 samples", 0), 0u) << R;
+    EXPECT_NE(R.find("Antenna 1: c - 1 pass pairs, 1 samples"), std::string::npos) << R;
+    EXPECT_NE(R.find("Exported c: "), std::string::npos) << R;
+    EXPECT_EQ(R.substr(R.find("--\n") + 3),
+              Root.Path() +
+                  "b/: cannot list the folder: Permission denied\n"
+                  "This folder could not be read; antennas in or below it are missing.\n");
+    for (const char* Name : {"a-dist.bmp", "c-horiz.dat", "export/c-horizon.txt"})
+        EXPECT_TRUE(fs::exists(Root.Path() + Name)) << Name;
+}
+
+// Reports that do not reach standard output fail the run, whatever they are.
+TEST(BadInput, AStandardOutputThatCannotBeWrittenFailsTheRun) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "this system has no /dev/full";
+    const TTempDir Root;
+    test::WritePassPair(Root, "a/A", {{10, 20}});
+    const std::string Err = Root.Path() + "err.txt";
+    for (const std::string& Arguments :
+         std::vector<std::string>{"--help", "--version", "--batch " + Root.Path()}) {
+        const std::string Command = std::string("'") + VANTREO_PROGRAM_PATH + "' " + Arguments +
+                                    " >/dev/full 2>'" + Err + "'";
+        const int Status = std::system(Command.c_str());
+        ASSERT_TRUE(WIFEXITED(Status)) << Arguments;
+        EXPECT_EQ(WEXITSTATUS(Status), 1) << Arguments;
+        EXPECT_NE(test::ReadWholeFile(Err).find(
+                      "cannot write to standard output: No space left on device\n"),
+                  std::string::npos)
+            << Arguments << ": " << test::ReadWholeFile(Err);
+    }
+}
+
+// ROOT given as "." or through ".." names the antenna there after the
+// folder itself, as its files are named.
+TEST(BadInput, ARootSpelledWithDotsIsResolved) {
+    const TTempDir Root;
+    const std::string Sub = Root.MakeDir("Roof");
+    const fs::path Saved = fs::current_path();
+    fs::current_path(Sub);
+    const std::string Spellings[] = {".", "./", "../Roof", "../Roof/.", Sub + "..//Roof/"};
+    for (const std::string& Spelling : Spellings) {
+        TCommandLine Line;
+        Line.Root = Spelling;
+        const std::string Folder = RootFolderOf(Line);
+        EXPECT_EQ(Folder, Sub) << Spelling;
+        EXPECT_EQ(TReloadCycle::AntennaName(Folder), "Roof") << Spelling;
+    }
+    fs::current_path(Saved);
 }
 
 struct TQuietDriver : TReloadDriver {
