@@ -3,6 +3,7 @@
 #include "app/DataExport.h"
 #include "app/ReloadCycle.h"
 #include "components/Paths.h"
+#include "components/Text.h"
 
 #include <ostream>
 
@@ -26,7 +27,8 @@ public:
         FKept = Number + 1;
         FPending = true;
         FNumber = Number;
-        FName = Antenna.Name;
+        // One line per antenna, whatever the name holds.
+        FName = PrintableText(Antenna.Name);
         FReport = Report;
     }
 
@@ -79,12 +81,14 @@ void Export(const TAntennaList& Antennas, std::string Folder, bool LowNoiseOnly,
     for (int N = 0; N < Antennas.Count(); ++N) {
         const TAntennaData& Antenna = Antennas.Items(N);
         const std::optional<int> Minimum = RecommendedMinimumElevation(MeasuredHorizon(Antenna));
-        Out << "Exported " << Antenna.Name << ": " << Joined(ExportAntennaData(Antenna, Folder))
+        Out << "Exported " << PrintableText(Antenna.Name) << ": "
+            << PrintableText(Joined(ExportAntennaData(Antenna, Folder)))
             << "; recommended minimum elevation "
             << (Minimum ? std::to_string(*Minimum) + " degrees" : std::string("none")) << "\n";
     }
     if (Pictures)
-        Out << "Pictures: " << Joined(Pictures(Antennas, Folder, LowNoiseOnly)) << "\n";
+        Out << "Pictures: " << PrintableText(Joined(Pictures(Antennas, Folder, LowNoiseOnly)))
+            << "\n";
     else
         Out << "No pictures: this build has no Qt to draw them.\n";
     Out << "Exports in " << Folder << "\n";
@@ -109,7 +113,8 @@ int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
         Batch.Summary(Settings.OutputFolder);
     } catch (const std::exception& E) {
         Out.flush();
-        Err << E.what() << "\nThe reload stopped there; files written before it stay.\n";
+        Err << PrintableText(E.what())
+            << "\nThe reload stopped there; files written before it stay.\n";
         Status = 1;
     }
     // Folders that could not be read are no reason to stop, but the result
@@ -117,7 +122,7 @@ int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
     if (!Cycle.UnreadableFolders().empty()) {
         Out.flush();
         for (const TFolderFailure& Failure : Cycle.UnreadableFolders())
-            Err << Failure.Folder << ": " << Failure.Cause << "\n";
+            Err << PrintableText(Failure.Folder) << ": " << Failure.Cause << "\n";
         Err << (Cycle.UnreadableFolders().size() == 1 ? "This folder" : "These folders")
             << " could not be read; antennas in or below "
             << (Cycle.UnreadableFolders().size() == 1 ? "it" : "them") << " are missing.\n";
@@ -132,7 +137,8 @@ int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
         Export(*Antennas, Line.ExportFolder, Line.LowNoiseOnly, Pictures, Out);
     } catch (const std::exception& E) {
         Out.flush();
-        Err << E.what() << "\nThe export stopped there; files written before it stay.\n";
+        Err << PrintableText(E.what())
+            << "\nThe export stopped there; files written before it stay.\n";
         Status = 1;
     }
     return Status;

@@ -1,6 +1,7 @@
 #include "app/HorizonFile.h"
 
 #include "components/Paths.h"
+#include "components/Text.h"
 
 namespace vantreo {
 
@@ -13,8 +14,10 @@ constexpr int NoSectorSample = 90;
 } // namespace
 
 std::string HorizonFileText(const TAntennaData& Antenna) {
-    std::string Text = "; Automatically generated horizon file for: " + Antenna.Name + "\r\n" +
-                       "; Be sure to check and edit before use!\r\n" + ";\r\n";
+    // A line break in the name would make a data line of the rest of it.
+    std::string Text =
+        "; Automatically generated horizon file for: " + PrintableText(Antenna.Name) + "\r\n" +
+        "; Be sure to check and edit before use!\r\n" + ";\r\n";
     for (int S = 0; S < Sectors; ++S) {
         int M = NoSectorSample;
         // Sector s covers 10s-4 .. 10s+5, so sector 0 wraps round to 356..359.

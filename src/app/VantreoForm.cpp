@@ -53,9 +53,10 @@ QString FailureMessage(const std::exception& E) {
 // The folders a reload could not list, at most a screenful of them.
 QString UnreadableFoldersMessage(const std::vector<TFolderFailure>& Folders) {
     constexpr std::size_t Listed = 15;
-    QString Text = Folders.size() == 1
-                       ? "This folder could not be read; antennas in or below it are missing:\n"
-                       : "These folders could not be read; antennas in or below them are missing:\n";
+    QString Text =
+        Folders.size() == 1
+            ? "This folder could not be read; antennas in or below it are missing:\n"
+            : "These folders could not be read; antennas in or below them are missing:\n";
     for (std::size_t I = 0; I < Folders.size() && I < Listed; ++I)
         Text += "\n" + ToQt(Folders[I].Folder + ": " + Folders[I].Cause);
     if (Folders.size() > Listed)

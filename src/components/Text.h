@@ -85,6 +85,11 @@ bool TryStrToInt(std::string_view S, std::int32_t& Value);
 double StrToFloat(std::string_view S);
 bool TryStrToFloat(std::string_view S, double& Value);
 
+// The text with every control character (codes 0 to 31 and 127) replaced by
+// '?': a name put into a line of a text format cannot break the line or the
+// format. Other bytes stay as they are.
+std::string PrintableText(std::string_view S);
+
 // Shortens text for a message, so that a pathological line cannot flood it.
 std::string QuoteForMessage(std::string_view S);
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -334,6 +335,90 @@ TEST(BadInput, EveryTreeEndsWithItsExpectedOutcome) {
         // A failure names the file with its full path.
         if (C.ExitCode != 0) {
             EXPECT_EQ(Err.str().rfind(Root.Path(), 0), 0u) << Err.str();
+        }
+    }
+}
+
+// Records of a CSV text, quoted fields holding commas, quotes and line
+// breaks as RFC 4180 has them; each record as its fields.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& Text) {
+    std::vector<std::vector<std::string>> Records(1, std::vector<std::string>(1));
+    bool Quoted = false;
+    for (std::size_t I = 0; I < Text.size(); ++I) {
+        const char C = Text[I];
+        if (Quoted) {
+            if (C == '"' && I + 1 < Text.size() && Text[I + 1] == '"')
+                Records.back().back() += Text[++I];
+            else if (C == '"')
+                Quoted = false;
+            else
+                Records.back().back() += C;
+        } else if (C == '"') {
+            Quoted = true;
+        } else if (C == ',') {
+            Records.back().emplace_back();
+        } else if (C == '\n') {
+            Records.emplace_back(1);
+        } else {
+            Records.back().back() += C;
+        }
+    }
+    if (Records.back() == std::vector<std::string>(1))
+        Records.pop_back();
+    return Records;
+}
+
+std::vector<std::string> LinesOf(const std::string& Text) {
+    std::vector<std::string> Lines;
+    std::istringstream In(Text);
+    for (std::string Line; std::getline(In, Line);)
+        Lines.push_back(Line);
+    return Lines;
+}
+
+// A folder name with line breaks, control characters and the characters
+// that formats quote: every file and report keeps its form.
+TEST(BadInput, ANameBreaksNoFormat) {
+    const TTempDir Root;
+    const std::string Name = "Roof\n10 5\r\n\x01\x1B<&\"',;\x7F";
+    test::WritePassPair(Root, Name + "/A", {{10, 20}, {200, 45}});
+    std::ostringstream Out;
+    std::ostringstream Err;
+    TCommandLine Line;
+    Line.Mode = TRunMode::rmBatch;
+    Line.Root = Root.Path();
+    Line.ExportFolder = Root.Path() + "export";
+    ASSERT_EQ(RunBatch(Line, Out, Err), 0) << Err.str();
+    const std::string Shown = "Roof?10 5???\?<&\"',;?";
+
+    // The report: one line per antenna, export and summary.
+    const std::vector<std::string> Report = LinesOf(Out.str());
+    ASSERT_EQ(Report.size(), 5u) << Out.str();
+    EXPECT_EQ(Report[0].rfind("Antenna 0: " + Shown + " - 1 pass pairs, 2 samples", 0), 0u);
+
+    // The horizon file: the name stays inside its comment line.
+    const std::vector<std::string> Horizon =
+        LinesOf(test::ReadWholeFile(Root.Path() + Name + "-horiz.dat"));
+    ASSERT_EQ(Horizon.size(), 5u);
+    EXPECT_EQ(Horizon[0], "; Automatically generated horizon file for: " + Shown + "\r");
+    EXPECT_EQ(Horizon[3], "10 20\r");
+    EXPECT_EQ(Horizon[4], "200 45\r");
+
+    // The measured horizon text: comments, then one line per degree.
+    const std::vector<std::string> Text =
+        LinesOf(test::ReadWholeFile(Root.Path() + "export/" + Name + "-horizon.txt"));
+    const auto Data = std::count_if(Text.begin(), Text.end(),
+                                    [](const std::string& L) { return L.rfind('#', 0) != 0; });
+    EXPECT_EQ(Data, 360);
+    EXPECT_EQ(Text[0], "# Measured horizon of antenna: " + Shown);
+
+    // The curve tables: the name is one field, whole, in every record.
+    for (const char* Suffix : {"-elevation.csv", "-azimuth.csv"}) {
+        const auto Records = ParseCsv(test::ReadWholeFile(Root.Path() + "export/" + Name + Suffix));
+        ASSERT_GT(Records.size(), 1u) << Suffix;
+        for (std::size_t R = 1; R < Records.size(); ++R) {
+            ASSERT_EQ(Records[R].size(), Records[0].size()) << Suffix << " record " << R;
+            ASSERT_EQ(Records[R][0], Name) << Suffix << " record " << R;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "app/VantreoForm.h"
 #include "TestSupport.h"
+#include "app/PictureExport.h"
 #include "app/VersionControls.h"
 #include "plots/AntennaTabPainter.h"
 #include "plots/ChartGeometry.h"
@@ -317,6 +318,29 @@ private slots:
                  QStringList{QString::fromStdString(
                      "This folder could not be read; antennas in or below it are missing:\n\n" +
                      Dir.Path() + "c/: cannot open the folder: No such file or directory")});
+    }
+
+    // A name with control characters and markup draws as text: the chart's
+    // SVG stays well-formed XML.
+    void ChartSvgHoldsAnyNameAsText() {
+        TAntennaList Antennas;
+        auto Record = std::make_unique<TAntennaData>();
+        Record->Name = "a\x01\x1B<b>&\"'\n\x7F]]>";
+        Record->AddSample(100, 10, 350);
+        Record->AddSample(200, 45, 350);
+        Antennas.Add(std::move(Record));
+        for (const TChartKind Kind :
+             {TChartKind::ckDistance, TChartKind::ckElevation, TChartKind::ckAzimuth}) {
+            TChartPicture Chart;
+            Chart.Kind = Kind;
+            QXmlStreamReader Svg(ChartSvg(Chart, Antennas));
+            QString Texts;
+            while (!Svg.atEnd())
+                if (Svg.readNext() == QXmlStreamReader::Characters)
+                    Texts += Svg.text();
+            QVERIFY2(!Svg.hasError(), qPrintable(Svg.errorString()));
+            QVERIFY2(Texts.contains("a?\?<b>&\"'?\?]]>"), qPrintable(Texts));
+        }
     }
 
     void AntennasBeyondTheTenthGetTabsOfTheirOwn() {
