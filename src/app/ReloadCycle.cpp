@@ -1,6 +1,7 @@
 #include "app/ReloadCycle.h"
 
 #include "app/HorizonFile.h"
+#include "app/OutputFiles.h"
 #include "components/Paths.h"
 #include "data/PassPipeline.h"
 
@@ -49,6 +50,7 @@ void TReloadCycle::Run(const TReloadSettings& Settings, std::unique_ptr<TAntenna
     Antennas = std::make_unique<TAntennaList>();
     FAntennas = Antennas.get();
     FUnreadable.clear();
+    FImages.clear();
     FDriver.ReloadStarted();
     TreeScannerFolders.SetInitialDirectory(Settings.RootFolder);
     TreeScannerFolders.Scan();
@@ -93,10 +95,18 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     }
     const int Number = FAntennas->Count() - 1;
     FCurrent.Samples = Antenna.SampleCount;
-    Antenna.RenderDistanceImage(FSettings.OutputFolder, FSettings.LowNoiseOnly);
-    Antenna.RenderElevationImage(FSettings.OutputFolder, FSettings.LowNoiseOnly);
+    TPolarImages Images = RenderPolarImages(Antenna, FSettings.LowNoiseOnly);
+    WritePolarImages(Images, Antenna.Name, FSettings.OutputFolder);
+    const TPolarImages* Written = &Images;
+    if (FSettings.KeepGrids) {
+        FImages.push_back(std::move(Images));
+        Written = &FImages.back();
+    }
     FDriver.AntennaKept(Number, Antenna, FCurrent);
     WriteHorizonFile(Antenna, FSettings.OutputFolder);
+    FDriver.AntennaWritten(Number, Antenna, *Written);
+    if (!FSettings.KeepGrids)
+        Antenna.ReleaseGrids();
 }
 
 void TReloadCycle::TreeScannerFileFound(TTreeScanner& Sender) {

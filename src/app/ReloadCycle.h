@@ -2,6 +2,7 @@
 
 #include "components/TreeScan.h"
 #include "data/AntennaData.h"
+#include "plots/PolarImages.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,10 +26,14 @@ public:
     virtual void ReloadStarted() {}
     // " Processing files in: " + folder while a folder is read, then empty.
     virtual void SetStatusText(const std::string& Text) = 0;
-    // Antenna Number has its images rendered and written; its horizon file
-    // follows. Called in antenna-number order.
+    // Antenna Number has its images rendered and written (the cycle keeps
+    // them: Images(Number)); its horizon file follows. Called in antenna-number order.
     virtual void AntennaKept(int Number, const TAntennaData& Antenna,
                              const TAntennaReport& Report) = 0;
+    // Antenna Number's files are all written. Its grids are still there (the
+    // images too), for whatever else is made from them as the reload goes.
+    virtual void AntennaWritten(int /*Number*/, const TAntennaData& /*Antenna*/,
+                                const TPolarImages& /*Images*/) {}
     // Handle pending user events once: at every folder and after every pass.
     virtual void ProcessMessages() {}
     // Once true, no further pass file is read; the walk runs to its end.
@@ -41,6 +46,11 @@ struct TReloadSettings {
     std::string RootFolder;
     std::string OutputFolder;
     bool LowNoiseOnly = false;
+    // False: once an antenna's files are written, its record lets go of its
+    // grids and its images are not kept, so that memory does not grow with
+    // the number of antennas (the batch mode). The name, horizon and curves
+    // stay for the charts and the summary.
+    bool KeepGrids = true;
 };
 
 // A folder of the tree that could not be read, so that antennas in it or
@@ -66,6 +76,13 @@ public:
     // walk goes on past them; whoever drives the reload tells the user.
     const std::vector<TFolderFailure>& UnreadableFolders() const { return FUnreadable; }
 
+    // The polar images of the last run's kept antennas, by antenna number; an
+    // antenna a failure interrupted has none.
+    int ImagesKept() const { return static_cast<int>(FImages.size()); }
+    const TPolarImages& Images(int Number) const {
+        return FImages.at(static_cast<std::size_t>(Number));
+    }
+
     // The antenna's name from its folder path: the last component.
     static std::string AntennaName(const std::string& FolderPath);
     // The pass prefix from a pass file's path: without extension and "pass".
@@ -81,6 +98,7 @@ private:
     TTreeScanner TreeScannerFiles;
     TReloadSettings FSettings;
     TAntennaList* FAntennas = nullptr;
+    std::vector<TPolarImages> FImages;
     TAntennaReport FCurrent;
     // The pass prefixes of the folder being read, in the file scanner's order,
     // as names in that folder.

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "app/BatchMode.h"
 #include "app/HorizonFile.h"
+#include "app/OutputFiles.h"
 #include "app/ReloadCycle.h"
 #include "components/Errors.h"
 #include "components/TextFile.h"
@@ -116,8 +117,7 @@ TEST(PassPipeline, GivesExactlyWhatReadingPairByPairGivesOnSimulatedTrees) {
         }
 
         Reference.Record->Name = Kept.Name;
-        Reference.Record->RenderDistanceImage(Simple, false);
-        Reference.Record->RenderElevationImage(Simple, false);
+        WritePolarImages(RenderPolarImages(*Reference.Record, false), Kept.Name, Simple);
         WriteHorizonFile(*Reference.Record, Simple);
         for (const char* Suffix : {"-dist.bmp", "-elev.bmp", "-horiz.dat"}) {
             const std::string Name = Kept.Name + Suffix;
