@@ -26,11 +26,17 @@ TReloadCycle::TReloadCycle(TReloadDriver& Driver) : FDriver(Driver) {
         TreeScannerFoldersDirectoryFound(Sender);
     };
     TreeScannerFolders.ProcessMessages = [this] { FDriver.ProcessMessages(); };
+    TreeScannerFolders.OnDirectoryError = [this](TTreeScanner& Sender) {
+        TreeScannerDirectoryError(Sender);
+    };
 
     TreeScannerFiles.SetFileMask(PassMask);
     TreeScannerFiles.SetRecursive(false);
     TreeScannerFiles.OnFileFound = [this](TTreeScanner& Sender) { TreeScannerFileFound(Sender); };
     TreeScannerFiles.ProcessMessages = [this] { FDriver.ProcessMessages(); };
+    TreeScannerFiles.OnDirectoryError = [this](TTreeScanner& Sender) {
+        TreeScannerDirectoryError(Sender);
+    };
 }
 
 std::string TReloadCycle::AntennaName(const std::string& FolderPath) {
@@ -50,6 +56,7 @@ void TReloadCycle::Run(const TReloadSettings& Settings, std::unique_ptr<TAntenna
     FSettings = Settings;
     Antennas = std::make_unique<TAntennaList>();
     FAntennas = Antennas.get();
+    FUnreadable.clear();
     FImages.clear();
     FDriver.ReloadStarted();
     TreeScannerFolders.SetInitialDirectory(Settings.RootFolder);
@@ -59,19 +66,28 @@ void TReloadCycle::Run(const TReloadSettings& Settings, std::unique_ptr<TAntenna
 void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     const std::string Folder = Sender.FileFound();
     FDriver.SetStatusText(" Processing files in: " + Folder);
-    TreeScannerFiles.SetInitialDirectory(Folder);
+    // The folder as the walk opened it: its files are opened through it, so
+    // that no limit on the length of a path applies.
+    const std::shared_ptr<const TFolder> Handle = Sender.Folder();
     auto Record = std::make_unique<TAntennaData>();
     Record->Name = AntennaName(Folder);
     FAntennas->Add(std::move(Record));
     FCurrent = {};
     FPrefixes.clear();
-    TreeScannerFiles.Scan();
+    if (Handle) {
+        TreeScannerFiles.SetInitialFolder(Handle);
+        TreeScannerFiles.Scan();
+        TreeScannerFiles.SetInitialFolder(nullptr);
+    }
+    bool Interrupted = false;
     if (!FPrefixes.empty() && !FDriver.Closing())
-        ReadFolder(Folder);
+        Interrupted = !ReadFolder(Handle);
     FDriver.SetStatusText("");
 
     TAntennaData& Antenna = FAntennas->Last();
-    if (Antenna.SampleCount == 0) {
+    // An antenna whose passes were not all read is not written: its files
+    // from the last complete reload are worth more than a part of them.
+    if (Antenna.SampleCount == 0 || Interrupted) {
         FAntennas->Delete(FAntennas->Count() - 1);
         return;
     }
@@ -79,9 +95,16 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     FCurrent.Samples = Antenna.SampleCount;
     TPolarImages Images = RenderPolarImages(Antenna, FSettings.LowNoiseOnly);
     WritePolarImages(Images, Antenna.Name, FSettings.OutputFolder);
-    FImages.push_back(std::move(Images));
+    const TPolarImages* Written = &Images;
+    if (FSettings.KeepGrids) {
+        FImages.push_back(std::move(Images));
+        Written = &FImages.back();
+    }
     FDriver.AntennaKept(Number, Antenna, FCurrent);
     WriteHorizonFile(Antenna, FSettings.OutputFolder);
+    FDriver.AntennaWritten(Number, Antenna, *Written);
+    if (!FSettings.KeepGrids)
+        Antenna.ReleaseGrids();
 }
 
 // The pairs are read ahead on worker threads but added in order, each
@@ -92,7 +115,8 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
 // the last pair, instead of each result (a reload stopped before then merges
 // the results of the pairs it has passed). A pair that fails is never stored;
 // it ends the folder as it ends a full read.
-void TReloadCycle::ReadFolder(const std::string& Folder) {
+bool TReloadCycle::ReadFolder(const std::shared_ptr<const TFolder>& Handle) {
+    const std::string& Folder = Handle->Path();
     const TPassCache* Cache = FSettings.Cache;
     TAntennaData& Antenna = FAntennas->Last();
     TFolderEntries Stored;
@@ -112,10 +136,9 @@ void TReloadCycle::ReadFolder(const std::string& Folder) {
     std::unordered_set<std::string_view> Names;
     std::size_t Keyed = 0;
     std::size_t Unchanged = 0;
-    const TFolderLookup Lookup(Folder);
     for (std::size_t I = 0; I < FPrefixes.size() && Cache != nullptr; ++I) {
         TPair& Pair = Pairs[I];
-        Pair.Key = PairKeyOf(FPrefixes[I], &Lookup);
+        Pair.Key = PairKeyOf(*Handle, FPrefixes[I]);
         if (!Pair.Key)
             continue;
         ++Keyed;
@@ -172,7 +195,7 @@ void TReloadCycle::ReadFolder(const std::string& Folder) {
             if (const auto Result = DecodePassResult(Pairs[I].Entry->Result))
                 MergePassResult(*Result, Antenna);
             else
-                ReadPassPair(Antenna, FPrefixes[I]);
+                ReadPassPair(Antenna, Handle->Path() + FPrefixes[I]);
         }
     };
     // The total of the entries kept, when the folder was read to its end.
@@ -208,7 +231,7 @@ void TReloadCycle::ReadFolder(const std::string& Folder) {
         Cache->Save(Folder, Keep, NewTotal ? &*NewTotal : nullptr);
     };
 
-    TPassPipeline Pipeline(std::move(Jobs));
+    TPassPipeline Pipeline(Handle, std::move(Jobs));
     std::size_t I = 0;
     for (; I < Pairs.size() && !FDriver.Closing(); ++I) {
         TPair& Pair = Pairs[I];
@@ -243,10 +266,19 @@ void TReloadCycle::ReadFolder(const std::string& Folder) {
     else if (Total)
         MergeUnchanged(I);
     SaveCache(I, Complete);
+    return Complete;
 }
 
 void TReloadCycle::TreeScannerFileFound(TTreeScanner& Sender) {
-    FPrefixes.push_back(PassPrefix(Sender.FileFound()));
+    FPrefixes.push_back(PassPrefix(ExtractFileName(Sender.FileFound())));
+}
+
+void TReloadCycle::TreeScannerDirectoryError(TTreeScanner& Sender) {
+    // Both scanners list the same folder, one right after the other: it is
+    // reported once.
+    if (!FUnreadable.empty() && FUnreadable.back().Folder == Sender.FileFound())
+        return;
+    FUnreadable.push_back({Sender.FileFound(), Sender.DirectoryError()});
 }
 
 } // namespace vantreo

@@ -55,6 +55,20 @@ QString FailureMessage(const std::exception& E) {
            "\n\nThe reload stopped here. Antennas read before this failure are shown, "
            "and their files were written.";
 }
+
+// The folders a reload could not list, at most a screenful of them.
+QString UnreadableFoldersMessage(const std::vector<TFolderFailure>& Folders) {
+    constexpr std::size_t Listed = 15;
+    QString Text =
+        Folders.size() == 1
+            ? "This folder could not be read; antennas in or below it are missing:\n"
+            : "These folders could not be read; antennas in or below them are missing:\n";
+    for (std::size_t I = 0; I < Folders.size() && I < Listed; ++I)
+        Text += "\n" + ToQt(Folders[I].Folder + ": " + Folders[I].Cause);
+    if (Folders.size() > Listed)
+        Text += QStringLiteral("\n... and %1 more.").arg(Folders.size() - Listed);
+    return Text;
+}
 } // namespace
 
 TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, QWidget* Parent)
@@ -298,38 +312,48 @@ void TFormMain::TimerReloadTimer() {
     FReloading = true;
     SetExportsEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString Message;
     do {
         FReloadPending = false;
-        RunReload();
+        Message = RunReload();
     } while (FReloadPending && !FClosing);
     QApplication::restoreOverrideCursor();
     FReloading = false;
     SetExportsEnabled(true);
+    // Only the last reload's news is still true.
+    if (!Message.isEmpty())
+        ShowError(Message);
     emit ReloadFinished();
 }
 
-void TFormMain::RunReload() {
+QString TFormMain::RunReload() {
     ++FReloadsRun;
     TReloadSettings Settings;
     Settings.RootFolder = FRootFolder;
     Settings.OutputFolder = FRootFolder;
     Settings.LowNoiseOnly = LowNoiseOnly;
     Settings.Cache = FCache ? &*FCache : nullptr;
-    // The tree as this reload finds it counts as read for the watch.
-    if (Ui->CheckBoxWatch->isChecked()) {
-        if (FWatch)
-            FWatch->Rebase();
-        else
-            FWatch.emplace([Root = FRootFolder] { return PassFilesFingerprint(Root); },
-                           WatchTimings);
-    }
+    // The watch starts from the tree the first reload finds. Later reloads
+    // leave it alone: a look at the tree costs about what a reload through
+    // the cache costs, and passes that a reload of the user's has read
+    // already give at most one more reload, through the cache.
+    if (!FWatch && Ui->CheckBoxWatch->isChecked())
+        FWatch.emplace([Root = FRootFolder] { return PassFilesFingerprint(Root); }, WatchTimings);
+    // A request made during a failed reload still runs after it: the choice
+    // the window shows must be the one its antennas were read with.
+    QString Message;
     try {
         FCycle.Run(Settings, FAntennas);
     } catch (const std::exception& E) {
         Ui->StatusBar1->clearMessage();
-        FReloadPending = false;
-        ShowError(FailureMessage(E));
+        Message = FailureMessage(E);
     }
+    // The walk went on past folders it could not list; the user hears of
+    // them once, after the reload, with any failure that ended it.
+    if (!FCycle.UnreadableFolders().empty())
+        Message += (Message.isEmpty() ? "" : "\n\n") +
+                   UnreadableFoldersMessage(FCycle.UnreadableFolders());
+    return Message;
 }
 
 void TFormMain::ReloadStarted() {

@@ -7,9 +7,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace vantreo {
@@ -60,30 +58,14 @@ std::optional<TFileIdentity> FileIdentityOf(const std::string& FileName) {
 #endif
 }
 
-TFolderLookup::TFolderLookup(std::string Folder) : FFolder(std::move(Folder)) {
 #ifndef _WIN32
-    FHandle = ::open(ToFsPath(FFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-#endif
+std::optional<TFileIdentity> FileIdentityAt(int FolderHandle, const std::string& Name) {
+    struct stat Status {};
+    if (::fstatat(FolderHandle, ToFsPath(Name).c_str(), &Status, 0) != 0)
+        return std::nullopt;
+    return IdentityOfStatus(Status);
 }
-
-TFolderLookup::~TFolderLookup() {
-#ifndef _WIN32
-    if (FHandle >= 0)
-        ::close(FHandle);
 #endif
-}
-
-std::optional<TFileIdentity> TFolderLookup::IdentityOf(const std::string& Name) const {
-#ifndef _WIN32
-    if (FHandle >= 0) {
-        struct stat Status {};
-        if (::fstatat(FHandle, ToFsPath(Name).c_str(), &Status, 0) != 0)
-            return std::nullopt;
-        return IdentityOfStatus(Status);
-    }
-#endif
-    return FileIdentityOf(FFolder + Name);
-}
 
 std::int64_t FileClockNowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(

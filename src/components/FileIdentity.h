@@ -23,24 +23,10 @@ struct TFileIdentity {
 // The identity of a regular file (links followed); empty when there is none.
 std::optional<TFileIdentity> FileIdentityOf(const std::string& FileName);
 
-// Identities of the files of one folder by their names, the folder opened
-// once: a file is then found without walking its whole path again.
-class TFolderLookup {
-public:
-    // Folder ends with the separator.
-    explicit TFolderLookup(std::string Folder);
-    ~TFolderLookup();
-    TFolderLookup(const TFolderLookup&) = delete;
-    TFolderLookup& operator=(const TFolderLookup&) = delete;
-
-    const std::string& Folder() const { return FFolder; }
-    // As FileIdentityOf(Folder() + Name).
-    std::optional<TFileIdentity> IdentityOf(const std::string& Name) const;
-
-private:
-    std::string FFolder;
-    int FHandle = -1;
-};
+#ifndef _WIN32
+// The identity of the regular file Name in the open folder FolderHandle.
+std::optional<TFileIdentity> FileIdentityAt(int FolderHandle, const std::string& Name);
+#endif
 
 // The clock file times are kept in, as nanoseconds since 1970-01-01 UTC.
 std::int64_t FileClockNowNs();

@@ -1,6 +1,7 @@
 #include "data/PassCache.h"
 
 #include "components/ByteCodec.h"
+#include "components/Errors.h"
 #include "components/Paths.h"
 
 #include <algorithm>
@@ -25,7 +26,6 @@ constexpr std::string_view ProgramVersion = VANTREO_VERSION_TEXT;
 constexpr std::uint8_t PairEntry = 'P';
 constexpr std::uint8_t TotalEntry = 'T';
 constexpr std::string_view FileExtension = ".passes";
-constexpr std::string_view TempExtension = ".tmp";
 // A temporary file this old was left by a writer that did not finish.
 constexpr auto AbandonedAfter = std::chrono::hours(1);
 
@@ -84,29 +84,37 @@ bool EndsWith(std::string_view Text, std::string_view End) {
 }
 } // namespace
 
-std::optional<TPairKey> PairKeyOf(const std::string& Prefix, const TFolderLookup* Folder) {
+std::optional<TPairKey> PairKeyOf(const TFolder& Folder, const std::string& NamePrefix) {
     // One look at each file when its name is as the prefix gives it, which is
-    // the rule; a search for another letter case only when it is not there.
+    // the rule; the folder's index of names only when it is not there.
     const auto Find =
-        [Folder](const std::string& Name) -> std::optional<std::pair<std::string, TFileIdentity>> {
-        const std::string Own = ExtractFileName(Name);
-        if (const std::optional<TFileIdentity> Identity =
-                Folder != nullptr ? Folder->IdentityOf(Own) : FileIdentityOf(Name))
-            return std::pair{Own, *Identity};
-        const std::string Found = FindFileIgnoringCase(Name);
+        [&Folder](const std::string& Name) -> std::optional<std::pair<std::string, TFileIdentity>> {
+        if (const std::optional<TFileIdentity> Identity = Folder.FileIdentity(Name))
+            return std::pair{Name, *Identity};
+        const std::string Found = Folder.FindFileIgnoringCase(Name);
         if (Found.empty())
             return std::nullopt;
-        if (const std::optional<TFileIdentity> Identity = FileIdentityOf(Found))
-            return std::pair{ExtractFileName(Found), *Identity};
+        if (const std::optional<TFileIdentity> Identity = Folder.FileIdentity(Found))
+            return std::pair{Found, *Identity};
         return std::nullopt;
     };
-    const auto Pass = Find(Prefix + "pass.dat");
+    const auto Pass = Find(NamePrefix + "pass.dat");
     if (!Pass)
         return std::nullopt;
-    const auto Telem = Find(Prefix + "telem.dat");
+    const auto Telem = Find(NamePrefix + "telem.dat");
     if (!Telem)
         return std::nullopt;
     return TPairKey{Pass->first, Telem->first, Pass->second, Telem->second};
+}
+
+std::optional<TPairKey> PairKeyOf(const std::string& Prefix) {
+    std::shared_ptr<const TFolder> Folder;
+    try {
+        Folder = TFolder::Open(ExtractFilePath(Prefix));
+    } catch (const EInOutError&) {
+        return std::nullopt;
+    }
+    return PairKeyOf(*Folder, ExtractFileName(Prefix));
 }
 
 TPassCache::TPassCache(std::string Folder, std::uint64_t LimitBytes)
@@ -248,7 +256,7 @@ void TPassCache::Trim() const {
         const fs::file_time_type Used = It->last_write_time(Ignored);
         if (Ignored || !It->is_regular_file(Ignored))
             continue;
-        if (EndsWith(Name, TempExtension) && Now - Used > AbandonedAfter) {
+        if (Name.starts_with(TemporaryFilePrefix) && Now - Used > AbandonedAfter) {
             fs::remove(It->path(), Ignored);
         } else if (EndsWith(Name, FileExtension)) {
             const std::uint64_t Size = It->file_size(Ignored);
@@ -280,7 +288,7 @@ int TPassCache::Clear() const {
     for (fs::directory_iterator It(ToFsPath(FFolder), Ec), End; !Ec && It != End;
          It.increment(Ec)) {
         const std::string Name = FromFsPath(It->path().filename());
-        if (EndsWith(Name, FileExtension) || EndsWith(Name, TempExtension))
+        if (EndsWith(Name, FileExtension) || Name.starts_with(TemporaryFilePrefix))
             Doomed.push_back(It->path());
     }
     for (const fs::path& Path : Doomed) {

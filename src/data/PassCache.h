@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/FileIdentity.h"
+#include "components/Folder.h"
 
 #include <cstdint>
 #include <optional>
@@ -21,10 +22,11 @@ struct TPairKey {
     bool operator==(const TPairKey&) const = default;
 };
 
-// The key of the pair that Prefix names (as ReadPassPair takes it), with the
-// file names resolved as the reader resolves them; empty when either file is
-// missing. Folder, when given, is Prefix's folder, opened.
-std::optional<TPairKey> PairKeyOf(const std::string& Prefix, const TFolderLookup* Folder = nullptr);
+// The key of the pair NamePrefix + "pass.dat" in Folder, with the file names
+// resolved as the reader resolves them; empty when either file is missing.
+std::optional<TPairKey> PairKeyOf(const TFolder& Folder, const std::string& NamePrefix);
+// The same for a pair given by its whole prefix (as ReadPassPair takes it).
+std::optional<TPairKey> PairKeyOf(const std::string& Prefix);
 
 // One pass pair's stored result, encoded (EncodePassResult).
 struct TCachedPair {

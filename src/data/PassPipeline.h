@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/Folder.h"
 #include "data/AntennaData.h"
 #include "data/PassCache.h"
 #include "data/PassResult.h"
@@ -7,6 +8,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,8 +17,9 @@
 
 namespace vantreo {
 
-// One pass pair to read: its prefix (as ReadPassPair takes it) and, when the
-// caller means to store the result, the pair's key taken before reading.
+// One pass pair to read: its prefix (as ReadPassPair takes it, or the prefix
+// of its names in the pipeline's folder) and, when the caller means to store
+// the result, the pair's key taken before reading.
 struct TPairJob {
     std::string Prefix;
     std::optional<TPairKey> Key;
@@ -45,10 +48,14 @@ public:
     // Pairs read ahead of the one being handed over, per worker.
     static constexpr std::size_t PairsPerWorker = 2;
 
-    // Starts reading the jobs on Workers threads.
-    explicit TPassPipeline(std::vector<TPairJob> Jobs, int Workers = DefaultWorkers());
-    explicit TPassPipeline(const std::vector<std::string>& Prefixes,
-                           int Workers = DefaultWorkers());
+    // Starts reading Prefixes (as ReadPassPair takes them) on Workers threads.
+    explicit TPassPipeline(std::vector<std::string> Prefixes, int Workers = DefaultWorkers());
+    // The same for pairs of one open folder, given by the prefixes of their names.
+    TPassPipeline(std::shared_ptr<const TFolder> Folder, std::vector<std::string> NamePrefixes,
+                  int Workers = DefaultWorkers());
+    // Jobs in Folder, or with whole prefixes when Folder is null.
+    TPassPipeline(std::shared_ptr<const TFolder> Folder, std::vector<TPairJob> Jobs,
+                  int Workers = DefaultWorkers());
     // Stops the workers: pairs not yet started are not read at all.
     ~TPassPipeline();
     TPassPipeline(const TPassPipeline&) = delete;
@@ -58,7 +65,9 @@ public:
     static int DefaultWorkers();
 
     bool AtEnd() const { return FNextToTake == FJobs.size(); }
-    // The next pair's outcome (not at the end), once it is read.
+    // The next pair's outcome (not at the end), once it is read. Whatever
+    // fails on a worker outside a pair (running out of memory included) is
+    // raised here, on the caller's thread, never left to end the program.
     TPairOutcome Next();
     // Merges the next pair's result into Antenna. As ReadPassPair: tells
     // whether the pair was there to be read, and a pair that fails raises its
@@ -71,11 +80,14 @@ private:
         TPairOutcome Outcome;
     };
 
+    void Start(int Workers);
     void Work();
     TPairOutcome ReadPair(const TPairJob& Job, TSampleGeometry& Geometry,
                           TPassAccumulator& Accumulator);
     TPairSlot& SlotOf(std::size_t Index) { return FSlots[Index % FSlots.size()]; }
 
+    // Null when the prefixes are whole paths.
+    const std::shared_ptr<const TFolder> FFolder;
     const std::vector<TPairJob> FJobs;
     const std::size_t FReadAhead;
     std::vector<TPairSlot> FSlots;
@@ -84,6 +96,8 @@ private:
     std::size_t FNextToRead = 0;
     std::size_t FNextToTake = 0;
     bool FStopping = false;
+    // What ended a worker outside any pair; raised by the next Next.
+    std::exception_ptr FWorkerError;
     // Last, so that the workers start when everything else is ready.
     std::vector<std::jthread> FWorkers;
 };

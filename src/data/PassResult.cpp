@@ -3,6 +3,7 @@
 #include "components/ByteCodec.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace vantreo {
 
@@ -88,14 +89,14 @@ TPassResult TPassAccumulator::Take() {
 void MergePassResult(const TPassResult& Result, TAntennaData& Antenna) {
     Antenna.SampleCount += Result.SampleCount;
     for (const TPassResult::TCell& Cell : Result.ElevationCells) {
-        std::int32_t& Value =
+        auto& Value =
             Antenna.ElevationGrid[Cell.Index / ElevationGridSize][Cell.Index % ElevationGridSize];
-        Value = std::max<std::int32_t>(Value, Cell.Snr);
+        Value = std::max(Value, static_cast<std::remove_reference_t<decltype(Value)>>(Cell.Snr));
     }
     for (const TPassResult::TCell& Cell : Result.DistanceCells) {
-        std::int32_t& Value =
+        auto& Value =
             Antenna.DistanceGrid[Cell.Index / DistanceGridSize][Cell.Index % DistanceGridSize];
-        Value = std::max<std::int32_t>(Value, Cell.Snr);
+        Value = std::max(Value, static_cast<std::remove_reference_t<decltype(Value)>>(Cell.Snr));
     }
     for (const TPassResult::TElevation& E : Result.Elevations) {
         Antenna.ElevWeight[E.Index] += E.Weight;

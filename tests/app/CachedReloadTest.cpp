@@ -352,7 +352,8 @@ TEST(TreeWatch, BatchModeRewritesAfterANewPassAndEndsOnSigterm) {
               "; Automatically generated horizon file for: Roof\r\n"
               "; Be sure to check and edit before use!\r\n;\r\n90 12\r\n180 7\r\n");
     for (const auto& Entry : fs::directory_iterator(ToFsPath(Root.Path())))
-        EXPECT_FALSE(Entry.path().extension() == ".tmp") << Entry.path();
+        EXPECT_FALSE(FromFsPath(Entry.path().filename()).starts_with(TemporaryFilePrefix))
+            << Entry.path();
 }
 
 } // namespace

@@ -277,9 +277,9 @@ TEST(PassCache, KeysTellChangedAndReplacedFiles) {
     EXPECT_EQ(First->PassName, "Apass.dat");
     EXPECT_EQ(First->TelemName, "Atelem.dat");
     EXPECT_EQ(PairKeyOf(Dir.Path() + "A"), First);
-    const TFolderLookup Folder(Dir.Path());
-    EXPECT_EQ(PairKeyOf(Dir.Path() + "A", &Folder), First);
-    EXPECT_FALSE(PairKeyOf(Dir.Path() + "B", &Folder));
+    const std::shared_ptr<const TFolder> Folder = TFolder::Open(Dir.Path());
+    EXPECT_EQ(PairKeyOf(*Folder, "A"), First);
+    EXPECT_FALSE(PairKeyOf(*Folder, "B"));
     // A changed size with the same time.
     Dir.Write("Apass.dat", test::ReadWholeFile(Pass) + "t 30 40\n");
     fs::last_write_time(ToFsPath(Pass), Time);
@@ -300,7 +300,7 @@ TEST(PassCache, KeysTellChangedAndReplacedFiles) {
     // A pair without its telemetry has no key; names are found as the reader finds them.
     fs::rename(ToFsPath(Dir.Path() + "Atelem.dat"), ToFsPath(Dir.Path() + "ATELEM.DAT"));
     EXPECT_EQ(PairKeyOf(Dir.Path() + "A")->TelemName, "ATELEM.DAT");
-    EXPECT_EQ(PairKeyOf(Dir.Path() + "A", &Folder), PairKeyOf(Dir.Path() + "A"));
+    EXPECT_EQ(PairKeyOf(*TFolder::Open(Dir.Path()), "A"), PairKeyOf(Dir.Path() + "A"));
     fs::remove(ToFsPath(Dir.Path() + "ATELEM.DAT"));
     EXPECT_FALSE(PairKeyOf(Dir.Path() + "A"));
 }
