@@ -36,8 +36,16 @@ std::FILE* OpenRegularFileForReading(const std::string& FileName);
 // machines that ignore case); otherwise empty.
 std::string FindFileIgnoringCase(std::string_view FileName);
 
-// The folder of the running executable, with its trailing separator.
+// The full file name of the running executable; empty when it cannot be told.
+std::string ExecutableFileName();
+// The folder of the running executable, with its trailing separator; the
+// working folder when the executable's cannot be told.
 std::string ExecutableFolder();
+
+#ifdef _WIN32
+// The file name of a loaded module (an HMODULE); the executable's for null.
+std::string ModuleFileName(void* Module);
+#endif
 
 // Writes Contents to a temporary file in the target's folder and renames it
 // over FileName, so that a failure never leaves a truncated file. Raises

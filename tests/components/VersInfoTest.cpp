@@ -1,6 +1,7 @@
 #include "components/VersInfo.h"
 #include "TestSupport.h"
 #include "components/Errors.h"
+#include "components/Paths.h"
 #include "components/VersionBlock.h"
 
 #include <gtest/gtest.h>
