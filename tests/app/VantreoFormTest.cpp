@@ -71,7 +71,8 @@ private slots:
         test::TTempDir Dir;
         MakeTree(Dir);
         TFormMain Form(Dir.Path());
-        QCOMPARE(Form.windowTitle(), QString("WX satellite antenna response plot - V1.3.0.17"));
+        QCOMPARE(Form.windowTitle(), QString("WX satellite antenna response plot - V") +
+                                         QString::fromUtf8(test::ProjectVersion));
         QCOMPARE(VisibleTabs(Form), (QStringList{" Distance ", "Elevation ", " Azimuth "}));
         QCOMPARE(Pages(Form)->count(), 13);
         for (int N = 0; N < 10; ++N) {
@@ -337,7 +338,7 @@ private slots:
         {
             TQtVersionLabel Label;
             VI.SetVersionLabel(&Label);
-            QCOMPARE(Label.text(), QString("1.3.0.17"));
+            QCOMPARE(Label.text(), QString::fromUtf8(test::ProjectVersion));
             VI.SetVersionListView(&List);
             QCOMPARE(List.headerItem()->text(0), QString("Resource"));
             QCOMPARE(List.headerItem()->text(1), QString("Value"));
@@ -347,7 +348,7 @@ private slots:
             // The linked label shows the file version, so the list leaves it out.
             QVERIFY(!Captions.contains("File Version"));
             QCOMPARE(Captions.first(), QString("Product Name"));
-            QCOMPARE(List.topLevelItem(1)->text(1), QString("1.3"));
+            QCOMPARE(List.topLevelItem(1)->text(1), QString::fromStdString(test::ProductVersion()));
         }
         // The label is gone: the component forgot it and goes on working.
         QVERIFY(VI.VersionLabel() == nullptr);

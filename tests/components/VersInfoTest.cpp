@@ -763,10 +763,10 @@ TEST(VersInfoProgram, ReadsTheRunningProgramsOwnBlock) {
     VI.Loaded();
     EXPECT_EQ(VI.TargetFilename(), ExecutableFileName());
     EXPECT_NE(VI.TargetFilename().find("vantreo_core_tests"), std::string::npos);
-    EXPECT_EQ(VI.FileVersion().DisplayText(), "1.3.0.17");
-    EXPECT_EQ(VI.ProductVersion().DisplayText(), "1.3");
-    EXPECT_EQ(VI.FileVersion().NumberPart(3), 17);
-    EXPECT_EQ(VI.ProductVersion().NumberPart(1), 3);
+    EXPECT_EQ(VI.FileVersion().DisplayText(), test::ProjectVersion);
+    EXPECT_EQ(VI.ProductVersion().DisplayText(), test::ProductVersion());
+    EXPECT_EQ(VI.FileVersion().NumberPart(3), test::ProjectVersionTweak);
+    EXPECT_EQ(VI.ProductVersion().NumberPart(1), test::ProjectVersionMinor);
     EXPECT_EQ(VI.Translations(), (std::vector<std::string>{"080904E4"}));
     EXPECT_EQ(VI.BuildFlagsText(), "");
     EXPECT_EQ(VI.Comments(), "2006 Jun 25");
@@ -780,7 +780,7 @@ TEST(VersInfoProgram, ReadsTheRunningProgramsOwnBlock) {
     // Naming the same file explicitly, or forcing the executable, reads the same block.
     VI.SetForceEXE(true);
     VI.SetFilename(ExecutableFileName());
-    EXPECT_EQ(VI.FileVersion().DisplayText(), "1.3.0.17");
+    EXPECT_EQ(VI.FileVersion().DisplayText(), test::ProjectVersion);
 }
 
 } // namespace
