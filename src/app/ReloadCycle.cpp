@@ -48,7 +48,7 @@ void TReloadCycle::Run(const TReloadSettings& Settings, std::unique_ptr<TAntenna
 }
 
 void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
-    const std::string Folder = Sender.FileFound();
+    const std::string& Folder = Sender.FileFound();
     FDriver.SetStatusText(" Processing files in: " + Folder);
     TreeScannerFiles.SetInitialDirectory(Folder);
     auto Record = std::make_unique<TAntennaData>();

@@ -103,7 +103,7 @@ std::string FindFileIgnoringCase(std::string_view FileName) {
             return {};
         const std::string Candidate = FromFsPath(It->path().filename());
         if (Candidate.size() == Name.size() && CompareTextIgnoringCase(Candidate, Name) == 0) {
-            const std::string Full = Folder + Candidate;
+            std::string Full = Folder + Candidate;
             if (IsRegularFile(Full))
                 return Full;
         }

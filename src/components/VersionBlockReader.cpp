@@ -53,7 +53,7 @@ std::optional<TNode> FindChild(std::span<const std::uint8_t> Block, const TNode&
                                std::string_view Key) {
     std::size_t P = Parent.ChildrenStart;
     while (P < Parent.End) {
-        const std::optional<TNode> Child = ReadNode(Block, P, Parent.End);
+        std::optional<TNode> Child = ReadNode(Block, P, Parent.End);
         if (!Child)
             return std::nullopt;
         if (CompareTextIgnoringCase(Child->Key, Key) == 0)
