@@ -499,6 +499,7 @@ void TFormMain::ExportChartData(TChartKind Kind) {
              FRootFolder + (ByAzimuth ? "azimuth-curves.csv" : "elevation-curves.csv"),
              "CSV (*.csv)", [this, ByAzimuth](const std::string& FileName) {
                  std::vector<const TAntennaData*> All;
+                 All.reserve(static_cast<std::size_t>(FAntennas->Count()));
                  for (int N = 0; N < FAntennas->Count(); ++N)
                      All.push_back(&FAntennas->Items(N));
                  WriteFileAtomically(FileName,

@@ -400,9 +400,9 @@ TEST(TreeScanner, LeavesAtOnceWhenAHandlerThrows) {
         TTreeScanner& Scanner = F.Scanner;
         TLog& Log = F.Log;
         const std::string Failing = Case.Event;
-        const auto ThrowAfter = [&Failing, &Log](const std::string& Event,
-                                                 TTreeScanner::TNotifyEvent Inner) {
-            return [&Failing, &Log, Event, Inner](TTreeScanner& Sender) {
+        const auto ThrowAfter = [&Failing](const std::string& Event,
+                                           TTreeScanner::TNotifyEvent Inner) {
+            return [&Failing, Event, Inner = std::move(Inner)](TTreeScanner& Sender) {
                 Inner(Sender);
                 if (Event == Failing)
                     throw std::runtime_error("handler failed");

@@ -382,7 +382,7 @@ TEST(VersionSection, TruncatedAndHostileFilesGiveSizeZero) {
     std::uint64_t TableOffset = 0;
     for (std::size_t I = 0; I < 8; ++I)
         TableOffset |= std::uint64_t{static_cast<std::uint8_t>(Good[0x28 + I])} << (8 * I);
-    const std::size_t VersionHeader = TableOffset + 2 * 64;
+    const std::size_t VersionHeader = TableOffset + std::size_t{2} * 64;
     constexpr std::uint64_t Huge = 0xFFFFFFFFFFFFFFF0u;
     struct TDamage {
         const char* What;
@@ -400,7 +400,7 @@ TEST(VersionSection, TruncatedAndHostileFilesGiveSizeZero) {
         {"data beyond the file", VersionHeader + 24, Huge, 8},
         {"data running past the end", VersionHeader + 24, Good.size() - 8, 8},
         {"size wrapping around", VersionHeader + 32, Huge, 8},
-        {"name table beyond the file", TableOffset + 4 * 64 + 24, Huge, 8},
+        {"name table beyond the file", TableOffset + std::size_t{4} * 64 + 24, Huge, 8},
     };
     for (const TDamage& D : Damages) {
         std::string Bad = Good;
@@ -521,7 +521,7 @@ TEST_F(VersInfo, FilesWithoutABlockGiveInvalidNumbersAndEmptyTexts) {
     WithFlags.FixedInfo = FixedInfo(0x3F);
     const std::pair<const char*, std::string> Cases[] = {
         {"no version section", FDir.Write("plain", MakeElf({{".text", "code"}}))},
-        {"garbage", FDir.Write("garbage", std::string("\177ELF\x02\x01\x01garbage", 15))},
+        {"garbage", FDir.Write("garbage", std::string("\177ELF\x02\x01\x01garbage\0", 15))},
         {"truncated",
          FDir.Write("cut", ElfWithBlock(BuildVersionBlock(SampleContents())).substr(0, 200))},
         {"missing", FDir.Path() + "missing"},
