@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,9 @@ void Record(TTreeScanner& Scanner, TLog& Log, const test::TTempDir& Dir) {
     };
     Scanner.OnFileFound = [&Log, Relative](TTreeScanner& Sender) {
         Log.push_back("file " + Relative(Sender.FileFound()));
+    };
+    Scanner.OnDirectoryError = [&Log, Relative](TTreeScanner& Sender) {
+        Log.push_back("error " + Relative(Sender.FileFound()) + ": " + Sender.DirectoryError());
     };
     Scanner.OnDirectoryDone = [&Log](TTreeScanner&) { Log.push_back("done"); };
     Scanner.OnSearchDone = [&Log](TTreeScanner&) { Log.push_back("search done"); };
@@ -220,7 +224,9 @@ TEST(TreeScanner, WalksFilesFirstThenSubFoldersInNameOrder) {
          .Expected = {"found S/", "file S/A.dat", "file S/a.dat", "file S/B.dat", "found S/Data/",
                       "file S/Data/2.dat", "done", "found S/data/", "file S/data/1.dat", "done",
                       "done", "search done"}},
-        {.Title = "missing start folder", .Expected = {"found S/", "done", "search done"}},
+        {.Title = "missing start folder",
+         .Expected = {"found S/", "error S/: cannot open the folder: No such file or directory",
+                      "done", "search done"}},
         {.Title = "links to an ancestor and to itself are not entered again",
          .Tree = {"S/x/f.dat"},
          .Links = {{"S/x/up", ".."}, {"S/x/self", "."}},
@@ -438,6 +444,88 @@ TEST(TreeScanner, ReportsAFolderThatCannotBeListedAndGoesOn) {
     const TLog Expected = {"found S/",       "found S/a/", "done", "found S/b/",
                            "file S/b/g.dat", "done",       "done", "search done"};
     EXPECT_EQ(F.Log, Expected);
+}
+
+// A folder the user may not list, and one that may be entered but not
+// listed: each is reported with its cause, and the walk goes on.
+TEST(TreeScanner, ReportsAFolderTheUserMayNotListAndGoesOn) {
+    test::TTempDir Dir;
+    BuildTree(Dir, {"S/a/f.dat", "S/b/g.dat", "S/c/h.dat", "S/c/d/i.dat"});
+    const test::TUnprivilegedRun Run = test::RunUnprivileged(Dir, [&] {
+        std::filesystem::permissions(ToFsPath(Dir.Path() + "S/a"), std::filesystem::perms::none);
+        std::filesystem::permissions(ToFsPath(Dir.Path() + "S/c"),
+                                     std::filesystem::perms::owner_exec);
+        TTreeScanner Scanner;
+        Scanner.SetInitialDirectory(Dir.Path() + "S");
+        Scanner.SetFileMask("*.dat");
+        TLog Log;
+        Record(Scanner, Log, Dir);
+        Scanner.Scan();
+        std::string Text;
+        for (const std::string& Line : Log)
+            Text += Line + "\n";
+        return Text;
+    });
+    if (!Run.Ran)
+        GTEST_SKIP() << Run.Why;
+    EXPECT_EQ(Run.Result, "found S/\n"
+                          "found S/a/\n"
+                          "error S/a/: cannot list the folder: Permission denied\n"
+                          "done\n"
+                          "found S/b/\n"
+                          "file S/b/g.dat\n"
+                          "done\n"
+                          "found S/c/\n"
+                          "error S/c/: cannot list the folder: Permission denied\n"
+                          "done\n"
+                          "done\n"
+                          "search done\n");
+}
+
+// Folders nested far beyond the longest path the system accepts, with a
+// fork deep down: the walk reaches every folder and file, and the reported
+// folder can open its files, whatever the length of the path.
+TEST(TreeScanner, WalksTreesDeeperThanTheLongestPath) {
+    test::TTempDir Dir;
+    constexpr int ForkDepth = 2050;
+    constexpr int Depth = 2100;
+    const std::vector<std::string> ToFork(ForkDepth, "d");
+    std::vector<std::string> Chain = ToFork;
+    Chain.resize(Depth, "d");
+    test::WriteBelow(Dir, Chain, "deep.dat", "deepest");
+    for (const char* Side : {"x", "y"}) {
+        std::vector<std::string> Branch = ToFork;
+        Branch.push_back(Side);
+        test::WriteBelow(Dir, Branch, std::string(Side) + ".dat", Side);
+    }
+    TTreeScanner Scanner;
+    Scanner.SetInitialDirectory(Dir.Path());
+    Scanner.SetFileMask("*.dat");
+    int Folders = 0;
+    std::vector<std::string> Files;
+    std::vector<std::string> Contents;
+    std::vector<std::size_t> Lengths;
+    Scanner.OnDirectoryFound = [&](TTreeScanner&) { ++Folders; };
+    Scanner.OnDirectoryError = [&](TTreeScanner& Sender) {
+        ADD_FAILURE() << Sender.DirectoryError();
+    };
+    Scanner.OnFileFound = [&](TTreeScanner& Sender) {
+        Files.push_back(ExtractFileName(Sender.FileFound()));
+        Lengths.push_back(Sender.FileFound().size());
+        std::int64_t Size = 0;
+        std::FILE* File = Sender.Folder()->OpenFileForReading(Files.back(), Size);
+        std::string Text(static_cast<std::size_t>(Size), '\0');
+        Text.resize(std::fread(Text.data(), 1, Text.size(), File));
+        std::fclose(File);
+        Contents.push_back(Text);
+    };
+    Scanner.Scan();
+    EXPECT_EQ(Folders, 1 + Depth + 2);
+    EXPECT_EQ(Files, (std::vector<std::string>{"deep.dat", "x.dat", "y.dat"}));
+    EXPECT_EQ(Contents, (std::vector<std::string>{"deepest", "x", "y"}));
+    ASSERT_EQ(Lengths.size(), 3u);
+    EXPECT_EQ(Lengths[0], Dir.Path().size() + 2 * Depth + std::string("deep.dat").size());
+    EXPECT_GT(Lengths[1], 4096u);
 }
 
 } // namespace
