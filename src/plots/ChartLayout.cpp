@@ -126,7 +126,7 @@ void PlaceLegend(TChartLayout& Layout, int Width, int Height, const TTextMetrics
     Frame.Right = std::min(Frame.Right, LegendX - PlotGap);
 
     const int Room = Width - Margin - LegendX;
-    const int ColumnWidth = (Room + ColumnGap) / Columns - ColumnGap;
+    const int ColumnWidth = std::max(0, (Room + ColumnGap) / Columns - ColumnGap);
     for (int N = 0; N < Count; ++N) {
         const int Column = N / Rows;
         const int Row = N % Rows;

@@ -19,10 +19,6 @@ constexpr double TickLeft = 25;
 constexpr double TickRight = 35;
 constexpr double LabelLeft = 40;
 constexpr double DesignWidth = 97;
-// The box is 177 pixels tall at 3 pixels per dB: 59 dB's worth.
-constexpr double HeightInDb = 59;
-// Labels a little more than their height apart.
-constexpr double LabelSpacing = 1.2;
 } // namespace
 
 std::vector<std::string> ColourBarLabels() {
@@ -37,21 +33,24 @@ TColourBarLayout ColourBarLayout(double Zoom, int TextHeight, int WidestLabel) {
     TColourBarLayout Bar;
     Bar.Zoom = Zoom;
     Bar.PixelsPerDb =
-        std::max(DesignPixelsPerDb * Zoom, LabelSpacing * TextHeight / LabelEveryDb);
+        std::max(DesignPixelsPerDb * Zoom, double(TextHeight) / LabelEveryDb);
     const double P = Bar.PixelsPerDb;
+    // Black above and below the bands, as much as 15 dB take at design size.
+    const double Border = FirstDb * DesignPixelsPerDb * Zoom;
     for (int D = FirstDb; D <= LastDb; ++D) {
+        const double Top = Border + P * (D - FirstDb);
         Bar.Bands.push_back(
-            {D, BarLeft * Zoom, P * D, BarWidth * Zoom, P, SwapRedBlue(SnrColour(D)).Value});
+            {D, BarLeft * Zoom, Top, BarWidth * Zoom, P, SwapRedBlue(SnrColour(D)).Value});
         if (D % LabelEveryDb != 0)
             continue;
         // A tick a third of a band below the band's top, as at 3 pixels per dB.
-        const double Y = P * D + P / 3;
+        const double Y = Top + P / 3;
         Bar.Ticks.push_back({Y, TickLeft * Zoom, TickRight * Zoom, LabelLeft * Zoom,
                              Y - TextHeight / 2, std::to_string(D) + " dB"});
     }
     Bar.Width = static_cast<int>(
         std::ceil(std::max(DesignWidth * Zoom, LabelLeft * Zoom + WidestLabel + TextHeight / 2)));
-    Bar.Height = static_cast<int>(std::ceil(HeightInDb * P));
+    Bar.Height = static_cast<int>(std::ceil(2 * Border + P * (LastDb - FirstDb + 1)));
     return Bar;
 }
 

@@ -39,7 +39,8 @@ struct TColourBarTick {
 
 struct TColourBarLayout {
     double Zoom = 1;        // map side / design side
-    double PixelsPerDb = 3; // at least enough for the labels to stand apart
+    // At least a text height from label to label, which are 5 dB apart.
+    double PixelsPerDb = 3;
     std::vector<TColourBand> Bands;
     std::vector<TColourBarTick> Ticks;
     int Width = 0, Height = 0; // the bar's box, black
