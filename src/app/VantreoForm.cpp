@@ -10,6 +10,7 @@
 #include "ui_VantreoForm.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCursor>
@@ -19,7 +20,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QStyle>
 #include <QToolTip>
 
 namespace vantreo {
@@ -31,8 +31,11 @@ constexpr int PlotMaxDb = TopOfDbAxis;
 // The window's client area as designed, at 96 pixels per inch.
 constexpr QSize DesignSize(564, 547);
 // The smallest chart that stays readable, in text heights.
-constexpr int ChartMinimumWidthInLines = 20;
-constexpr int ChartMinimumHeightInLines = 9;
+constexpr int ChartMinimumWidthInLines = 24;
+constexpr int ChartMinimumHeightInLines = 7;
+// Room for a window manager's title bar and borders, in screen pixels: they
+// do not grow with the application's scale factor.
+constexpr QSize FrameAllowance(8, 40);
 
 QString ToQt(const std::string& Text) {
     return QString::fromStdString(Text);
@@ -126,8 +129,19 @@ void TFormMain::FormCreate() {
 
 void TFormMain::FitToFont() {
     const int Line = fontMetrics().height();
+    const int ChartWidth = ChartMinimumWidthInLines * Line;
     for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
-        Box->setMinimumSize(ChartMinimumWidthInLines * Line, ChartMinimumHeightInLines * Line);
+        Box->setMinimumSize(ChartWidth, ChartMinimumHeightInLines * Line);
+    // The tab pages do not pass on how tall a wrapped caption grows as it
+    // narrows: each asks for the lines it needs beside the narrowest chart.
+    for (QLabel* Caption : {Ui->Label1, Ui->Label2, Ui->Label3}) {
+        const QBoxLayout* Row = qobject_cast<QBoxLayout*>(Caption->parentWidget()->layout()->itemAt(1)->layout());
+        int Beside = 0;
+        for (int I = 0; Row != nullptr && I < Row->count(); ++I)
+            if (Row->itemAt(I)->widget() != Caption)
+                Beside += Row->itemAt(I)->sizeHint().width() + Row->spacing();
+        Caption->setMinimumHeight(Caption->heightForWidth(ChartWidth - Beside));
+    }
 }
 
 void TFormMain::changeEvent(QEvent* Event) {
@@ -140,10 +154,8 @@ QRect TFormMain::PlacementOn(const QRect& Available) const {
     // Before the window manager has framed the window its frame is unknown:
     // room for a title bar and borders is kept.
     QSize Frame = frameGeometry().size() - size();
-    if (!isVisible() || Frame.isEmpty()) {
-        const int TitleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-        Frame = QSize(8, TitleBar + 8);
-    }
+    if (!isVisible() || Frame.isEmpty())
+        Frame = (QSizeF(FrameAllowance) / devicePixelRatioF()).toSize();
     const QSize Room = (Available.size() - Frame).expandedTo(QSize(1, 1));
     const QSize Size = DesignSize.expandedTo(minimumSizeHint()).boundedTo(Room);
     QRect Placed(QPoint(0, 0), Size);

@@ -178,6 +178,9 @@ TChartLayout ChartLayout(TChartKind Kind, int Width, int Height, const TTextMetr
                          const std::vector<std::string>& Names, int PlotMinDb, int PlotMaxDb) {
     TChartLayout Layout;
     Layout.Frame = ChartFrame(Width, Height, Metrics.Width("40 dB "), Metrics.Height);
+    // The top dB label is centred on the top line: in a low box with a large
+    // font the line comes down so that the label stays whole.
+    Layout.Frame.Top = std::max(Layout.Frame.Top, (Metrics.Height + 1) / 2);
     PlaceLegend(Layout, Width, Height, Metrics, Names);
 
     const TAxis Axis = AxisOf(Kind);

@@ -126,6 +126,7 @@ TEST(ChartLayout, NothingOverlapsAtAnySize) {
                                     continue;
                                 EXPECT_LE(G.LabelTopLeft.Y + Metrics->Height, PreviousTop)
                                     << At;
+                                EXPECT_GE(G.LabelTopLeft.Y, 0) << At;
                                 PreviousTop = G.LabelTopLeft.Y;
                             }
                             for (const TLegendEntry& E : L.Legend) {
