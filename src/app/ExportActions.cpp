@@ -80,8 +80,8 @@ void TExportActions::SaveMapPng(int N) {
                  if (N >= Form.Antennas().Count())
                      return;
                  const TAntennaData& Antenna = Form.Antennas().Items(N);
-                 WritePicture(FileName, MapPng(ByElevation ? Antenna.ElevationImage
-                                                           : Antenna.DistanceImage));
+                 WritePicture(FileName,
+                              MapPng(ByElevation ? Antenna.ElevationImage : Antenna.DistanceImage));
              });
 }
 
@@ -98,11 +98,11 @@ void TExportActions::ExportHorizon(int N) {
                                                    : MeasuredHorizonText(Antenna));
                  const std::optional<int> Minimum =
                      RecommendedMinimumElevation(MeasuredHorizon(Antenna));
-                 Form.SetStatusText("Horizon written to " + FileName +
-                                    "; recommended minimum elevation: " +
-                                    (Minimum ? std::to_string(*Minimum) +
-                                                   "\u00B0 (90th percentile of the measured degrees)"
-                                             : std::string("none, no degree measured")));
+                 Form.SetStatusText(
+                     "Horizon written to " + FileName + "; recommended minimum elevation: " +
+                     (Minimum ? std::to_string(*Minimum) +
+                                    "\u00B0 (90th percentile of the measured degrees)"
+                              : std::string("none, no degree measured")));
              });
 }
 

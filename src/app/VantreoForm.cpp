@@ -35,7 +35,7 @@ constexpr int ChartMinimumWidthInLines = 24;
 constexpr int ChartMinimumHeightInLines = 7;
 // Room for a window manager's title bar and borders, in screen pixels: they
 // do not grow with the application's scale factor.
-constexpr QSize FrameAllowance(8, 40);
+constexpr QSize FrameAllowance(8, 32);
 
 QString ToQt(const std::string& Text) {
     return QString::fromStdString(Text);
@@ -135,7 +135,8 @@ void TFormMain::FitToFont() {
     // The tab pages do not pass on how tall a wrapped caption grows as it
     // narrows: each asks for the lines it needs beside the narrowest chart.
     for (QLabel* Caption : {Ui->Label1, Ui->Label2, Ui->Label3}) {
-        const QBoxLayout* Row = qobject_cast<QBoxLayout*>(Caption->parentWidget()->layout()->itemAt(1)->layout());
+        const QBoxLayout* Row =
+            qobject_cast<QBoxLayout*>(Caption->parentWidget()->layout()->itemAt(1)->layout());
         int Beside = 0;
         for (int I = 0; Row != nullptr && I < Row->count(); ++I)
             if (Row->itemAt(I)->widget() != Caption)

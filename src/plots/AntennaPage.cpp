@@ -19,7 +19,8 @@ QRect ToQt(const TRect& R) {
 } // namespace
 
 TAntennaPage::TAntennaPage(int N, std::string Name, QWidget* Parent)
-    : QWidget(Parent), FName(std::move(Name)), FMap(new TPaintBox(this)), FBar(new TColourBar(this)) {
+    : QWidget(Parent), FName(std::move(Name)), FMap(new TPaintBox(this)),
+      FBar(new TColourBar(this)) {
     setObjectName(QStringLiteral("TabSheetAnt%1").arg(N));
     FMap->setObjectName(QStringLiteral("PaintBoxAnt%1").arg(N));
     FMap->SetTag(N);

@@ -7,6 +7,9 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vantreo {
 
 namespace {
@@ -27,8 +30,7 @@ QImage ToQImage(const TBitmap32& Image) {
 }
 
 void PaintPolarImage(QPainter& Canvas, const TBitmap32& Image, int Side) {
-    const bool Sharp =
-        WholeNumberZoom(Side, Canvas.device()->devicePixelRatioF(), Image.Width());
+    const bool Sharp = WholeNumberZoom(Side, Canvas.device()->devicePixelRatioF(), Image.Width());
     Canvas.setRenderHint(QPainter::SmoothPixmapTransform, !Sharp);
     Canvas.drawImage(QRect(0, 0, Side, Side), ToQImage(Image));
 }
@@ -40,9 +42,13 @@ void PaintColourBar(QPainter& Canvas, const TColourBarLayout& Bar) {
                         FromCanvasColour(Band.CanvasColour));
     const QFontMetrics Metrics(Canvas.font());
     const QColor Silver(192, 192, 192);
+    // Every tick equally thick: whole pixels, one per zoom step.
+    const int Thickness = std::max(1, static_cast<int>(std::lround(Bar.Zoom)));
     for (const TColourBarTick& Tick : Bar.Ticks) {
-        Canvas.setPen(QPen(Silver, Bar.Zoom < 1 ? 1 : Bar.Zoom));
-        Canvas.drawLine(QPointF(Tick.Left, Tick.Y), QPointF(Tick.Right, Tick.Y));
+        const int Top = static_cast<int>(std::lround(Tick.Y - (Thickness - 1) / 2.0));
+        const int Left = static_cast<int>(std::lround(Tick.Left));
+        Canvas.fillRect(Left, Top, static_cast<int>(std::lround(Tick.Right)) - Left, Thickness,
+                        Silver);
         Canvas.setPen(Qt::white);
         Canvas.drawText(QPointF(Tick.LabelLeft, Tick.LabelTop + Metrics.ascent()),
                         QString::fromStdString(Tick.Label));

@@ -118,8 +118,8 @@ void PlaceLegend(TChartLayout& Layout, int Width, int Height, const TTextMetrics
     // The legend widens to the left, and the plot with it, as far as its
     // names need and the limit allows.
     const int Needed = Columns * Widest + (Columns - 1) * ColumnGap + Margin;
-    const int Limit = static_cast<int>(static_cast<std::int64_t>(Width) *
-                                       (20 - WidestLegendTwentieths) / 20);
+    const int Limit =
+        static_cast<int>(static_cast<std::int64_t>(Width) * (20 - WidestLegendTwentieths) / 20);
     const int LegendX = std::max(Limit, std::min(Frame.LegendX, Width - Needed));
     const int PlotGap = Frame.LegendX - Frame.Right;
     Frame.LegendX = LegendX;
@@ -133,8 +133,7 @@ void PlaceLegend(TChartLayout& Layout, int Width, int Height, const TTextMetrics
         TLegendEntry Entry;
         Entry.Name = Names[static_cast<std::size_t>(N)];
         Entry.Text = ElideRight(Entry.Name, ColumnWidth, Metrics);
-        Entry.TopLeft = {LegendX + Column * (ColumnWidth + ColumnGap),
-                         LegendTopLeft(Frame, Row).Y};
+        Entry.TopLeft = {LegendX + Column * (ColumnWidth + ColumnGap), LegendTopLeft(Frame, Row).Y};
         Entry.Width = ColumnWidth;
         Layout.Legend.push_back(std::move(Entry));
     }

@@ -14,8 +14,8 @@ namespace {
 
 TChartLayout LayoutOf(TChartKind Kind, const QPainter& Canvas, const TAntennaList& Antennas,
                       int PlotMinDb, int PlotMaxDb) {
-    return ChartLayoutFor(Kind, Canvas.font(), Canvas.device()->width(),
-                          Canvas.device()->height(), Antennas, PlotMinDb, PlotMaxDb);
+    return ChartLayoutFor(Kind, Canvas.font(), Canvas.device()->width(), Canvas.device()->height(),
+                          Antennas, PlotMinDb, PlotMaxDb);
 }
 
 // Text with its top-left corner at (X, Y), as the charts place their labels.
@@ -87,22 +87,25 @@ TChartLayout ChartLayoutFor(TChartKind Kind, const QFont& Font, int Width, int H
 void PaintDistanceChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
                         int PlotMaxDb) {
     const TChartKind Kind = TChartKind::ckDistance;
-    PaintScene(Canvas, ChartScene(Kind, Antennas, LayoutOf(Kind, Canvas, Antennas, PlotMinDb, PlotMaxDb),
-                                  false, PlotMinDb, PlotMaxDb));
+    PaintScene(Canvas,
+               ChartScene(Kind, Antennas, LayoutOf(Kind, Canvas, Antennas, PlotMinDb, PlotMaxDb),
+                          false, PlotMinDb, PlotMaxDb));
 }
 
 void PaintElevationChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
                          int PlotMaxDb) {
     const TChartKind Kind = TChartKind::ckElevation;
-    PaintScene(Canvas, ChartScene(Kind, Antennas, LayoutOf(Kind, Canvas, Antennas, PlotMinDb, PlotMaxDb),
-                                  false, PlotMinDb, PlotMaxDb));
+    PaintScene(Canvas,
+               ChartScene(Kind, Antennas, LayoutOf(Kind, Canvas, Antennas, PlotMinDb, PlotMaxDb),
+                          false, PlotMinDb, PlotMaxDb));
 }
 
 void PaintAzimuthChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb, int PlotMaxDb,
                        bool Smooth) {
     const TChartKind Kind = TChartKind::ckAzimuth;
-    PaintScene(Canvas, ChartScene(Kind, Antennas, LayoutOf(Kind, Canvas, Antennas, PlotMinDb, PlotMaxDb),
-                                  Smooth, PlotMinDb, PlotMaxDb));
+    PaintScene(Canvas,
+               ChartScene(Kind, Antennas, LayoutOf(Kind, Canvas, Antennas, PlotMinDb, PlotMaxDb),
+                          Smooth, PlotMinDb, PlotMaxDb));
 }
 
 } // namespace vantreo

@@ -32,8 +32,7 @@ std::vector<std::string> ColourBarLabels() {
 TColourBarLayout ColourBarLayout(double Zoom, int TextHeight, int WidestLabel) {
     TColourBarLayout Bar;
     Bar.Zoom = Zoom;
-    Bar.PixelsPerDb =
-        std::max(DesignPixelsPerDb * Zoom, double(TextHeight) / LabelEveryDb);
+    Bar.PixelsPerDb = std::max(DesignPixelsPerDb * Zoom, double(TextHeight) / LabelEveryDb);
     const double P = Bar.PixelsPerDb;
     // Black above and below the bands, as much as 15 dB take at design size.
     const double Border = FirstDb * DesignPixelsPerDb * Zoom;
@@ -87,8 +86,8 @@ std::optional<int> PolarViewToImage(int V, int ViewSide, int ImageSize) {
     if (V < 0 || V >= ViewSide || ImageSize <= 0)
         return std::nullopt;
     // The centre of view pixel V, in image pixels.
-    const std::int64_t Pixel =
-        (2 * static_cast<std::int64_t>(V) + 1) * ImageSize / (2 * static_cast<std::int64_t>(ViewSide));
+    const std::int64_t Pixel = (2 * static_cast<std::int64_t>(V) + 1) * ImageSize /
+                               (2 * static_cast<std::int64_t>(ViewSide));
     return static_cast<int>(std::min<std::int64_t>(Pixel, ImageSize - 1));
 }
 

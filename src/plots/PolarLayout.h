@@ -38,7 +38,7 @@ struct TColourBarTick {
 };
 
 struct TColourBarLayout {
-    double Zoom = 1;        // map side / design side
+    double Zoom = 1; // map side / design side
     // At least a text height from label to label, which are 5 dB apart.
     double PixelsPerDb = 3;
     std::vector<TColourBand> Bands;

@@ -14,16 +14,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
-#include <QScreen>
-#include <QTabBar>
-#include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QXmlStreamReader>
 
 #include <filesystem>
@@ -68,7 +68,8 @@ private:
         return Form.findChild<QStatusBar*>("StatusBar1")->currentMessage();
     }
 
-    static TChartFrame FrameOf(TFormMain& Form, TPaintBox* Box, TChartKind Kind, int PlotMinDb = 0) {
+    static TChartFrame FrameOf(TFormMain& Form, TPaintBox* Box, TChartKind Kind,
+                               int PlotMinDb = 0) {
         return ChartLayoutFor(Kind, Box->font(), Box->width(), Box->height(), Form.Antennas(),
                               PlotMinDb, TopOfDbAxis)
             .Frame;
@@ -79,9 +80,7 @@ private:
         return static_cast<int>((I + 0.5) * ViewSide / ImageSize);
     }
 
-    static int SideOf(const QWidget* View) {
-        return std::min(View->width(), View->height());
-    }
+    static int SideOf(const QWidget* View) { return std::min(View->width(), View->height()); }
 
     // A map side at which the image is drawn at one or two screen pixels per
     // image pixel, or 0 when the ratio allows neither.
@@ -160,8 +159,8 @@ private:
                       .arg(QDebug::toString(Form.frameGeometry()), QDebug::toString(Screen)));
         const QList<QWidget*> Controls = VisibleControls(Form);
         for (QWidget* W : Controls) {
-            const QString Name = W->objectName().isEmpty() ? W->metaObject()->className()
-                                                           : W->objectName();
+            const QString Name =
+                W->objectName().isEmpty() ? W->metaObject()->className() : W->objectName();
             const QRect R = InWindow(W, Form);
             if (!Form.rect().contains(R))
                 Fault(Name + " leaves the window");
@@ -207,7 +206,8 @@ private:
         const auto Add = [&](const std::string& Text, int Left, int Top) {
             if (!Text.empty()) {
                 const QString Q = QString::fromStdString(Text);
-                Labels.append({Q, QRect(Left, Top, Metrics.horizontalAdvance(Q), Metrics.height())});
+                Labels.append(
+                    {Q, QRect(Left, Top, Metrics.horizontalAdvance(Q), Metrics.height())});
             }
         };
         for (const TGridLine& Line : Scene.Grid)
@@ -688,17 +688,16 @@ private slots:
         for (const char* Name : {"PaintBoxDistance", "PaintBoxElevation", "PaintBoxAzimuth"}) {
             auto* Box = Form.findChild<TPaintBox*>(Name);
             Pages(Form)->setCurrentWidget(Box->parentWidget());
-            const TChartKind Kind = QString(Name) == "PaintBoxDistance" ? TChartKind::ckDistance
-                                    : QString(Name) == "PaintBoxElevation"
-                                        ? TChartKind::ckElevation
-                                        : TChartKind::ckAzimuth;
+            const TChartKind Kind = QString(Name) == "PaintBoxDistance"    ? TChartKind::ckDistance
+                                    : QString(Name) == "PaintBoxElevation" ? TChartKind::ckElevation
+                                                                           : TChartKind::ckAzimuth;
             const TChartFrame Frame = FrameOf(Form, Box, Kind);
             // Pixels as the screen has them; the probes below are in logical
             // pixels, which at a whole-number ratio are blocks of these.
             const qreal Ratio = Box->devicePixelRatioF();
             const QImage Device = Box->grab().toImage();
-            const QImage Image = Device.scaled(Box->size(), Qt::IgnoreAspectRatio,
-                                               Qt::FastTransformation);
+            const QImage Image =
+                Device.scaled(Box->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
             if (Ratio != std::floor(Ratio))
                 QSKIP("curve pixels are probed at whole-number ratios");
             const int Y33 = DbToY(Frame.Bottom, Frame.Top, 33, 0);

@@ -70,25 +70,20 @@ TEST(ChartLayout, LabelStepWidensWhenLabelsWouldMeet) {
         const TTextMetrics* Metrics;
         int Step;
     } Cases[] = {
-        {TChartKind::ckDistance, 505, &Design, 500},
-        {TChartKind::ckDistance, 505, &Large, 1000},
-        {TChartKind::ckDistance, 300, &Large, 1500},
-        {TChartKind::ckDistance, 150, &Large, 3000},
-        {TChartKind::ckElevation, 505, &Large, 20},
-        {TChartKind::ckElevation, 350, &Large, 30},
-        {TChartKind::ckAzimuth, 505, &Design, 45},
-        {TChartKind::ckAzimuth, 505, &Large, 90},
-        {TChartKind::ckAzimuth, 300, &Large, 180},
-        {TChartKind::ckDistance, 1200, &Large, 500},
+        {TChartKind::ckDistance, 505, &Design, 500}, {TChartKind::ckDistance, 505, &Large, 1000},
+        {TChartKind::ckDistance, 300, &Large, 1500}, {TChartKind::ckDistance, 150, &Large, 3000},
+        {TChartKind::ckElevation, 505, &Large, 20},  {TChartKind::ckElevation, 350, &Large, 30},
+        {TChartKind::ckAzimuth, 505, &Design, 45},   {TChartKind::ckAzimuth, 505, &Large, 90},
+        {TChartKind::ckAzimuth, 300, &Large, 180},   {TChartKind::ckDistance, 1200, &Large, 500},
         {TChartKind::ckElevation, 1200, &Large, 10},
     };
     for (const auto& C : Cases) {
         const TChartLayout Layout = ChartLayout(C.Kind, C.Width, 257, *C.Metrics, {}, 0);
         EXPECT_EQ(Layout.TickLabelStep, C.Step) << C.Width;
         const std::vector<TTick> Ticks = ChartTicks(C.Kind, Layout.Frame, Layout.TickLabelStep);
-        EXPECT_EQ(Ticks.size(), C.Kind == TChartKind::ckDistance ? 7u
+        EXPECT_EQ(Ticks.size(), C.Kind == TChartKind::ckDistance    ? 7u
                                 : C.Kind == TChartKind::ckElevation ? 10u
-                                                                     : 9u);
+                                                                    : 9u);
         for (const TTick& Tick : Ticks)
             EXPECT_EQ(Tick.Label.empty(), Tick.Value % Layout.TickLabelStep != 0);
     }
@@ -113,8 +108,8 @@ TEST(ChartLayout, NothingOverlapsAtAnySize) {
                                                    std::to_string(Metrics->Height);
                             EXPECT_LT(L.Frame.Left, L.Frame.Right) << At;
                             int PreviousRight = -1000;
-                            for (const TTick& T : LabelledTicks(
-                                     ChartTicks(Kind, L.Frame, L.TickLabelStep))) {
+                            for (const TTick& T :
+                                 LabelledTicks(ChartTicks(Kind, L.Frame, L.TickLabelStep))) {
                                 const int Left = CentredLeft(T.X, Metrics->Width(T.Label));
                                 EXPECT_GT(Left, PreviousRight) << At;
                                 PreviousRight = Left + Metrics->Width(T.Label);
@@ -124,8 +119,7 @@ TEST(ChartLayout, NothingOverlapsAtAnySize) {
                             for (const TGridLine& G : DbGrid(L.Frame, MinDb)) {
                                 if (G.Db % L.DbLabelStep != 0)
                                     continue;
-                                EXPECT_LE(G.LabelTopLeft.Y + Metrics->Height, PreviousTop)
-                                    << At;
+                                EXPECT_LE(G.LabelTopLeft.Y + Metrics->Height, PreviousTop) << At;
                                 EXPECT_GE(G.LabelTopLeft.Y, 0) << At;
                                 PreviousTop = G.LabelTopLeft.Y;
                             }
@@ -174,9 +168,9 @@ TEST(ChartLayout, DbLabelStepWidensInShortBoxes) {
         int Height, MinDb, Step;
     } Cases[] = {{257, 0, 10}, {80, 0, 20}, {50, 0, 30}, {257, 30, 10}, {60, 30, 20}};
     for (const auto& C : Cases)
-        EXPECT_EQ(ChartLayout(TChartKind::ckDistance, 505, C.Height, Design, {}, C.MinDb)
-                      .DbLabelStep,
-                  C.Step)
+        EXPECT_EQ(
+            ChartLayout(TChartKind::ckDistance, 505, C.Height, Design, {}, C.MinDb).DbLabelStep,
+            C.Step)
             << C.Height;
 }
 

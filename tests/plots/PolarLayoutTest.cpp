@@ -43,8 +43,8 @@ TEST(ColourBar, DesignSizeKeepsTheDesignGeometry) {
         EXPECT_DOUBLE_EQ(Bar.Ticks[I].LabelTop, Ys[I] - 6); // half of 13, truncated
         EXPECT_EQ(Bar.Ticks[I].Label, Labels[I]);
     }
-    EXPECT_EQ(ColourBarLabels(), (std::vector<std::string>{"15 dB", "20 dB", "25 dB", "30 dB",
-                                                           "35 dB", "40 dB"}));
+    EXPECT_EQ(ColourBarLabels(),
+              (std::vector<std::string>{"15 dB", "20 dB", "25 dB", "30 dB", "35 dB", "40 dB"}));
 }
 
 // Whatever the zoom and the font, the bands stay in order and touching, the
@@ -53,7 +53,7 @@ TEST(ColourBar, ScalesWithTheMapAndKeepsLabelsApart) {
     const struct {
         double Zoom;
         int TextHeight, WidestLabel;
-    } Cases[] = {{1, 13, 35}, {2, 13, 35}, {0.4, 13, 35}, {1, 22, 60},
+    } Cases[] = {{1, 13, 35},   {2, 13, 35},   {0.4, 13, 35},  {1, 22, 60},
                  {0.4, 22, 60}, {2.5, 30, 80}, {1.015, 15, 40}};
     for (const auto& C : Cases) {
         const TColourBarLayout Bar = ColourBarLayout(C.Zoom, C.TextHeight, C.WidestLabel);
@@ -112,13 +112,24 @@ TEST(PolarView, ViewPixelsMapOntoImagePixels) {
         int V, Side, Image;
         std::optional<int> Pixel;
     } Cases[] = {
-        {0, 401, 401, 0},     {400, 401, 401, 400},  {401, 401, 401, std::nullopt},
-        {-1, 401, 401, std::nullopt},                {0, 802, 401, 0},
-        {1, 802, 401, 0},     {2, 802, 401, 1},      {801, 802, 401, 400},
-        {180, 360, 360, 180}, {539, 1080, 360, 179}, {540, 1080, 360, 180},
+        {0, 401, 401, 0},
+        {400, 401, 401, 400},
+        {401, 401, 401, std::nullopt},
+        {-1, 401, 401, std::nullopt},
+        {0, 802, 401, 0},
+        {1, 802, 401, 0},
+        {2, 802, 401, 1},
+        {801, 802, 401, 400},
+        {180, 360, 360, 180},
+        {539, 1080, 360, 179},
+        {540, 1080, 360, 180},
         // Shrunk and stretched by a fraction: the pixel under the centre.
-        {199, 400, 401, 199}, {200, 400, 401, 201},  {399, 400, 401, 400},
-        {0, 405, 401, 0},     {404, 405, 401, 400},  {0, 1, 360, 180},
+        {199, 400, 401, 199},
+        {200, 400, 401, 201},
+        {399, 400, 401, 400},
+        {0, 405, 401, 0},
+        {404, 405, 401, 400},
+        {0, 1, 360, 180},
         {0, 10, 0, std::nullopt},
     };
     for (const auto& C : Cases)
@@ -133,10 +144,9 @@ TEST(PolarView, SharpOnlyAtWholeNumberZoomInScreenPixels) {
         int Image;
         bool Sharp;
     } Cases[] = {
-        {401, 1, 401, true},   {802, 1, 401, true},  {401, 2, 401, true},
-        {240, 1.5, 360, true}, {360, 1, 360, true},  {400, 1, 401, false},
-        {405, 1, 401, false},  {401, 1.5, 401, false}, {200, 1, 401, false},
-        {1080, 1, 360, true},  {1081, 1, 360, false},
+        {401, 1, 401, true},  {802, 1, 401, true},  {401, 2, 401, true},   {240, 1.5, 360, true},
+        {360, 1, 360, true},  {400, 1, 401, false}, {405, 1, 401, false},  {401, 1.5, 401, false},
+        {200, 1, 401, false}, {1080, 1, 360, true}, {1081, 1, 360, false},
     };
     for (const auto& C : Cases)
         EXPECT_EQ(WholeNumberZoom(C.Side, C.Ratio, C.Image), C.Sharp)
