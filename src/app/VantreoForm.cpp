@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QToolTip>
 
@@ -66,6 +67,11 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, QWidget* Parent)
     connect(Ui->ButtonClose, &QPushButton::clicked, this, &TFormMain::ButtonCloseClick);
     connect(Ui->ButtonRefresh, &QPushButton::clicked, this, &TFormMain::ButtonRefreshClick);
     connect(Ui->CheckBoxSmoothAz, &QCheckBox::clicked, this, &TFormMain::CheckBoxSmoothAzClick);
+    // A page the user picks while a reload runs is where the user stays.
+    connect(Ui->PageControlPlots, &QTabWidget::currentChanged, this, [this] {
+        if (!FArrangingPages)
+            FReturnToAntenna.reset();
+    });
 
     // Chosen before the groups report changes, so that it starts no reload.
     if (LowNoiseOnly) {
@@ -289,6 +295,7 @@ void TFormMain::ReloadStarted() {
 }
 
 void TFormMain::RemoveAntennaTabs() {
+    const QScopedValueRollback Arranging(FArrangingPages, true);
     QTabWidget* Pages = Ui->PageControlPlots;
     // The chart pages stay current rather than each antenna page in turn.
     if (Pages->currentIndex() >= FirstAntennaPage)
@@ -323,6 +330,7 @@ void TFormMain::AddAntennaTab(int N, const std::string& Name) {
     ApplyPolarHint(Polar);
     WatchPointer(Polar);
     FExports->AddPolarActions(Polar);
+    const QScopedValueRollback Arranging(FArrangingPages, true);
     const int Index = Ui->PageControlPlots->insertTab(FirstAntennaPage + N, Page, TabCaption(Name));
     if (FReturnToAntenna == Name) {
         Ui->PageControlPlots->setCurrentIndex(Index);

@@ -134,6 +134,8 @@ private:
     // The antenna whose page was current when the reload started: its page
     // becomes current again as soon as the reload keeps it.
     std::optional<std::string> FReturnToAntenna;
+    // Set while the window itself removes and adds pages.
+    bool FArrangingPages = false;
     TExportActions* FExports;
 };
 

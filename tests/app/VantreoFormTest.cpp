@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QToolButton>
 #include <QXmlStreamReader>
 
@@ -355,10 +357,41 @@ private slots:
         Form.findChild<QPushButton*>("ButtonRefresh")->click();
         QCOMPARE(Pages(Form)->tabText(Pages(Form)->currentIndex()), QString("beta"));
         QCOMPARE(Pages(Form)->currentIndex(), 5);
+        // A page picked while the reload runs is where the user stays.
+        Pages(Form)->setCurrentWidget(Form.AntennaTab(2));
+        QTimer Picker;
+        connect(&Picker, &QTimer::timeout, &Form, [&] {
+            if (Form.Reloading() && Pages(Form)->currentIndex() != 0)
+                Pages(Form)->setCurrentIndex(0);
+        });
+        Picker.start(0);
+        Form.findChild<QPushButton*>("ButtonRefresh")->click();
+        Picker.stop();
+        QCOMPARE(Pages(Form)->currentIndex(), 0);
         // A chart page stays current as well.
         Pages(Form)->setCurrentIndex(1);
         Form.findChild<QPushButton*>("ButtonRefresh")->click();
         QCOMPARE(Pages(Form)->currentIndex(), 1);
+    }
+
+    // A name too long for the legend is shortened, and its tooltip names it.
+    void LegendNamesALongNameInATooltip() {
+        test::TTempDir Dir;
+        const std::string Long = "A very long antenna name that no legend has room for";
+        WritePassPair(Dir, Long + "/A", {{10, 20}});
+        TFormMain Form(Dir.Path());
+        Form.show();
+        WaitForReload(Form);
+        auto* Box = Form.findChild<TPaintBox*>("PaintBoxDistance");
+        const TChartLayout Layout =
+            ChartLayoutFor(TChartKind::ckDistance, Box->font(), Box->width(), Box->height(),
+                           Form.Antennas(), 0, TopOfDbAxis);
+        QVERIFY(Layout.Legend.at(0).Elided());
+        const QPoint At(Layout.Legend[0].TopLeft.X + 3, Layout.Legend[0].TopLeft.Y + 3);
+        QHelpEvent Help(QEvent::ToolTip, At, Box->mapToGlobal(At));
+        QApplication::sendEvent(Box, &Help);
+        QTRY_COMPARE(QToolTip::text(), QString::fromStdString(Long));
+        QToolTip::hideText();
     }
 
     void EveryAntennaHasTheSameColourBar() {
