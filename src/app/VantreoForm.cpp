@@ -145,16 +145,43 @@ void TFormMain::FitToFont() {
             qobject_cast<QBoxLayout*>(Caption->parentWidget()->layout()->itemAt(1)->layout());
         int Beside = 0;
         for (int I = 0; Row != nullptr && I < Row->count(); ++I)
-            if (Row->itemAt(I)->widget() != Caption)
-                Beside += Row->itemAt(I)->sizeHint().width() + Row->spacing();
+            if (const QWidget* Other = Row->itemAt(I)->widget(); Other != Caption)
+                Beside +=
+                    (Other != nullptr ? Other->sizeHint() : Row->itemAt(I)->sizeHint()).width() +
+                    Row->spacing();
         Caption->setMinimumHeight(Caption->heightForWidth(ChartWidth - Beside));
     }
 }
 
 void TFormMain::changeEvent(QEvent* Event) {
     QWidget::changeEvent(Event);
-    if (Event->type() == QEvent::FontChange)
+    // Once FormCreate has set the font and made the list.
+    if (Event->type() == QEvent::FontChange && FAntennas)
         FitToFont();
+}
+
+// The window's minimum is its own (the layout would not let it shrink below
+// the screen), so it follows the layout whenever that has been redone.
+bool TFormMain::event(QEvent* Event) {
+    const bool Handled = QWidget::event(Event);
+    if (Event->type() == QEvent::LayoutRequest && FAntennas)
+        FitMinimumToScreen();
+    return Handled;
+}
+
+// On a screen too small for every control at its ease the window still fits,
+// and shrinks no further than the screen.
+void TFormMain::FitMinimumToScreen() {
+    const QSize Minimum = minimumSizeHint().boundedTo(PlacementOn(AvailableArea()).size());
+    if (Minimum != minimumSize())
+        setMinimumSize(Minimum);
+}
+
+QRect TFormMain::AvailableArea() const {
+    QScreen* Screen = isVisible() ? screen() : QGuiApplication::screenAt(QCursor::pos());
+    if (Screen == nullptr)
+        Screen = QGuiApplication::primaryScreen();
+    return Screen != nullptr ? Screen->availableGeometry() : QRect(QPoint(0, 0), DesignSize);
 }
 
 QRect TFormMain::PlacementOn(const QRect& Available) const {
@@ -171,17 +198,8 @@ QRect TFormMain::PlacementOn(const QRect& Available) const {
 }
 
 void TFormMain::PlaceOnScreen() {
-    QScreen* Screen = QGuiApplication::screenAt(QCursor::pos());
-    if (Screen == nullptr)
-        Screen = QGuiApplication::primaryScreen();
-    if (Screen == nullptr)
-        return;
-    const QRect Available = Screen->availableGeometry();
-    const QRect Placed = PlacementOn(Available);
-    // On a screen too small for every control at its ease the window still
-    // fits, and shrinks no further than the screen.
-    setMinimumSize(minimumSizeHint().boundedTo(Placed.size()));
-    setGeometry(Placed);
+    FitMinimumToScreen();
+    setGeometry(PlacementOn(AvailableArea()));
 }
 
 QWidget* TFormMain::AntennaTab(int N) const {

@@ -73,6 +73,7 @@ protected:
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void changeEvent(QEvent* Event) override;
+    bool event(QEvent* Event) override;
     // Forwards the pointer over the polar views and charts to the read-out,
     // and names shortened legend entries in a tooltip.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -109,6 +110,9 @@ private:
     void FitToFont();
     // Centres the window on the screen under the pointer.
     void PlaceOnScreen();
+    void FitMinimumToScreen();
+    // The window's screen once shown, before that the one under the pointer.
+    QRect AvailableArea() const;
     bool SmoothAzimuth() const;
 
     // Read-out under the pointer, and the legend's tooltips.

@@ -24,8 +24,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <QToolTip>
 #include <QToolButton>
+#include <QToolTip>
 #include <QXmlStreamReader>
 
 #include <filesystem>
@@ -128,9 +128,10 @@ private:
     }
 
     static void Settle(TFormMain& Form) {
-        Form.layout()->activate();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        for (int Round = 0; Round < 3; ++Round) {
+            QCoreApplication::processEvents();
+            Form.layout()->activate();
+        }
     }
 
     static QRect InWindow(const QWidget* Widget, const TFormMain& Form) {
@@ -275,6 +276,30 @@ private slots:
             }
         }
         QVERIFY2(Faults.isEmpty(), qPrintable(Faults.join('\n')));
+    }
+
+    // A font set on the shown window refits it as the desktop's font does.
+    void AFontChangeRefitsTheWindow() {
+        test::TTempDir Dir;
+        MakeTree(Dir);
+        TFormMain Form(Dir.Path());
+        Form.show();
+        WaitForReload(Form);
+        const QSize Before = Form.minimumSize();
+        Form.setFont(LargeFont());
+        Settle(Form);
+        QVERIFY(Form.minimumWidth() > Before.width());
+        QVERIFY(Form.minimumHeight() > Before.height());
+        Form.resize(Form.minimumSize());
+        Settle(Form);
+        QStringList Faults;
+        for (int Page = 0; Page < Pages(Form)->count(); ++Page) {
+            Pages(Form)->setCurrentIndex(Page);
+            Settle(Form);
+            Faults << LayoutFaults(Form, QString("page %1").arg(Page));
+        }
+        QVERIFY2(Faults.isEmpty(), qPrintable(Faults.join('\n')));
+        QCOMPARE(Form.ScaleView(0)->font(), Form.font());
     }
 
     // Each tab is clicked where the bar shows it, after the scroll arrows
@@ -581,7 +606,10 @@ private slots:
         QCOMPARE(At(Last.Left + Last.Width / 2, Last.Top + Last.Height + 2), qRgb(0, 0, 0));
         QCOMPARE(At(Layout.Bands[0].Left + 1, Layout.Bands[0].Top - 2), qRgb(0, 0, 0));
         const TColourBarTick& Tick = Layout.Ticks[0];
-        QCOMPARE(At((Tick.Left + Tick.Right) / 2, Tick.Y), qRgb(192, 192, 192));
+        // Ticks are whole pixels thick, about their row.
+        const int Thickness = std::max(1, int(std::lround(Layout.Zoom)));
+        const double TickTop = std::lround(Tick.Y - (Thickness - 1) / 2.0);
+        QCOMPARE(At((Tick.Left + Tick.Right) / 2, TickTop + Thickness / 2.0), qRgb(192, 192, 192));
         // In elevation mode the centre pixel shows the zenith sample of Alpha
         // (20 dB, steel blue), and so does the cell of azimuth 270, elevation 30:
         // single cells, seen exactly with sharp pixels.

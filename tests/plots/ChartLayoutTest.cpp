@@ -166,7 +166,7 @@ TEST(ChartLayout, LegendWidensThenElidesThenTakesColumns) {
 TEST(ChartLayout, DbLabelStepWidensInShortBoxes) {
     const struct {
         int Height, MinDb, Step;
-    } Cases[] = {{257, 0, 10}, {80, 0, 20}, {50, 0, 30}, {257, 30, 10}, {60, 30, 20}};
+    } Cases[] = {{257, 0, 10}, {80, 0, 20}, {55, 0, 30}, {40, 0, 60}, {257, 30, 10}, {60, 30, 20}};
     for (const auto& C : Cases)
         EXPECT_EQ(
             ChartLayout(TChartKind::ckDistance, 505, C.Height, Design, {}, C.MinDb).DbLabelStep,
