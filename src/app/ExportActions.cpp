@@ -1,9 +1,11 @@
 #include "app/ExportActions.h"
 
 #include "app/DataExport.h"
+#include "app/OutputFiles.h"
 #include "app/PictureExport.h"
 #include "app/VantreoForm.h"
 #include "components/Paths.h"
+#include "components/Text.h"
 #include "plots/PaintBox.h"
 
 #include <QAction>
@@ -70,18 +72,14 @@ void TExportActions::ExportTo(const QString& Caption, const std::string& Suggest
 
 // The handlers look the antenna up again once the dialog has closed.
 void TExportActions::SaveMapPng(int N) {
-    if (N >= Form.Antennas().Count())
+    if (N >= Form.FCycle.ImagesKept())
         return;
     const bool ByElevation = Form.PolarByElevation;
     ExportTo("Save map as PNG",
-             Form.FRootFolder + Form.Antennas().Items(N).Name +
-                 (ByElevation ? "-elev.png" : "-dist.png"),
+             Form.FRootFolder + Form.Antennas().Items(N).Name + MapPngSuffix(ByElevation),
              "PNG image (*.png)", [this, N, ByElevation](const std::string& FileName) {
-                 if (N >= Form.Antennas().Count())
-                     return;
-                 const TAntennaData& Antenna = Form.Antennas().Items(N);
-                 WritePicture(FileName,
-                              MapPng(ByElevation ? Antenna.ElevationImage : Antenna.DistanceImage));
+                 if (N < Form.FCycle.ImagesKept())
+                     WritePicture(FileName, MapPng(Form.FCycle.Images(N).Shown(ByElevation)));
              });
 }
 
@@ -98,11 +96,12 @@ void TExportActions::ExportHorizon(int N) {
                                                    : MeasuredHorizonText(Antenna));
                  const std::optional<int> Minimum =
                      RecommendedMinimumElevation(MeasuredHorizon(Antenna));
-                 Form.SetStatusText(
-                     "Horizon written to " + FileName + "; recommended minimum elevation: " +
-                     (Minimum ? std::to_string(*Minimum) +
-                                    "\u00B0 (90th percentile of the measured degrees)"
-                              : std::string("none, no degree measured")));
+                 Form.SetStatusText("Horizon written to " + FileName +
+                                    "; recommended minimum elevation: " +
+                                    (Minimum ? std::to_string(*Minimum) + DegreeSign + " (" +
+                                                   std::to_string(RecommendedPercentile) +
+                                                   "th percentile of the measured degrees)"
+                                             : std::string("none, no degree measured")));
              });
 }
 

@@ -366,11 +366,10 @@ void TFormMain::PaintBoxAnt0Paint(TPaintBox& Sender, QPainter& Canvas) {
 
 void TFormMain::PaintAntennaTab(int N, QPainter& Canvas) {
     const TPaintBox* Polar = PolarView(N);
-    if (N >= FAntennas->Count() || Polar == nullptr)
+    if (N >= FCycle.ImagesKept() || Polar == nullptr)
         return;
-    const TAntennaData& Antenna = FAntennas->Items(N);
-    const TBitmap32& Image = PolarByElevation ? Antenna.ElevationImage : Antenna.DistanceImage;
-    PaintPolarImage(Canvas, Image, std::min(Polar->width(), Polar->height()));
+    PaintPolarImage(Canvas, FCycle.Images(N).Shown(PolarByElevation),
+                    std::min(Polar->width(), Polar->height()));
 }
 
 void TFormMain::PaintBoxDistancePaint(TPaintBox&, QPainter& Canvas) {

@@ -20,18 +20,6 @@ constexpr std::array<TRgb, 4> AntennaColours = {{
     {0, 102, 0},
 }};
 
-constexpr double AxisKm = 3000.0;
-constexpr int DistanceTickKm = 500;
-constexpr int DistanceTickCount = 7;
-constexpr int ElevationTickDegrees = 10;
-constexpr int ElevationTickCount = 10;
-constexpr int AzimuthTickDegrees = 45;
-constexpr int AzimuthTickCount = 9;
-constexpr int SmoothingWidth = 5;
-
-// UTF-8 of U+00B0.
-constexpr const char* DegreeSign = "\xC2\xB0";
-
 // Origin + Round(Offset) without leaving the range of int: the mappings take
 // any double, and a pixel far outside the box is harmless where an overflow
 // is not. Halves go to the even neighbour before the origin is added.
@@ -52,10 +40,6 @@ int ScaledDiv(int Value, int Numerator, int Denominator) {
     return static_cast<int>(static_cast<std::int64_t>(Value) * Numerator / Denominator);
 }
 
-double Average(std::int64_t Sum, std::int64_t Count) {
-    return static_cast<double>(Sum) / static_cast<double>(Count);
-}
-
 TTick MakeTick(const TChartFrame& Frame, int Value, int X, std::string Label) {
     return {Value, X, std::move(Label), Frame.TickLabelTop, {X, Frame.Bottom}, {X, Frame.Top}};
 }
@@ -65,11 +49,8 @@ TPolyline ElevationDegreeCurve(const TAntennaData& Antenna, const TChartFrame& F
                                int PlotMaxDb, TMapping ToX) {
     TPolyline Curve;
     for (int E = ElevationDegrees - 1; E >= 0; --E) {
-        const auto I = static_cast<std::size_t>(E);
-        if (Antenna.ElevWeight[I] <= 0)
-            continue;
-        const double Snr = Average(Antenna.ElevSnrSum[I], Antenna.ElevWeight[I]);
-        Curve.push_back({ToX(E), DbToY(Frame.Bottom, Frame.Top, Snr, PlotMinDb, PlotMaxDb)});
+        if (const std::optional<double> Snr = Antenna.ElevationMean(E))
+            Curve.push_back({ToX(E), DbToY(Frame.Bottom, Frame.Top, *Snr, PlotMinDb, PlotMaxDb)});
     }
     return Curve;
 }
@@ -151,34 +132,53 @@ std::vector<TGridLine> DbGrid(const TChartFrame& Frame, int PlotMinDb, int PlotM
     return Grid;
 }
 
-std::vector<TTick> DistanceTicks(const TChartFrame& Frame) {
+TAbscissaTicks AbscissaTicks(TChartKind Kind) {
+    switch (Kind) {
+    case TChartKind::ckDistance:
+        return {0, 500, 7};
+    case TChartKind::ckElevation:
+        return {90, -10, 10};
+    case TChartKind::ckAzimuth:
+        break;
+    }
+    return {0, 45, 9};
+}
+
+int AbscissaToX(TChartKind Kind, const TChartFrame& Frame, double Value) {
+    switch (Kind) {
+    case TChartKind::ckDistance:
+        return DistanceToX(Frame.Left, Frame.Right, Value);
+    case TChartKind::ckElevation:
+        return ElevationToX(Frame.Left, Frame.Right, Value);
+    case TChartKind::ckAzimuth:
+        break;
+    }
+    return AzimuthToX(Frame.Left, Frame.Right, Value);
+}
+
+std::vector<TTick> ChartTicks(TChartKind Kind, const TChartFrame& Frame, int LabelStep) {
+    const TAbscissaTicks Axis = AbscissaTicks(Kind);
+    const std::string Unit = Kind == TChartKind::ckDistance ? "" : DegreeSign;
     std::vector<TTick> Ticks;
-    for (int I = 0; I < DistanceTickCount; ++I) {
-        const int Km = DistanceTickKm * I;
-        Ticks.push_back(
-            MakeTick(Frame, Km, DistanceToX(Frame.Left, Frame.Right, Km), std::to_string(Km)));
+    for (int I = 0; I < Axis.Count; ++I) {
+        const int Value = Axis.First + Axis.Step * I;
+        const bool Labelled = LabelStep > 0 && Value % LabelStep == 0;
+        Ticks.push_back(MakeTick(Frame, Value, AbscissaToX(Kind, Frame, Value),
+                                 Labelled ? std::to_string(Value) + Unit : ""));
     }
     return Ticks;
+}
+
+std::vector<TTick> DistanceTicks(const TChartFrame& Frame) {
+    return ChartTicks(TChartKind::ckDistance, Frame, 1);
 }
 
 std::vector<TTick> ElevationTicks(const TChartFrame& Frame) {
-    std::vector<TTick> Ticks;
-    for (int I = ElevationTickCount - 1; I >= 0; --I) {
-        const int E = ElevationTickDegrees * I;
-        Ticks.push_back(MakeTick(Frame, E, ElevationToX(Frame.Left, Frame.Right, E),
-                                 std::to_string(E) + DegreeSign));
-    }
-    return Ticks;
+    return ChartTicks(TChartKind::ckElevation, Frame, 1);
 }
 
 std::vector<TTick> AzimuthTicks(const TChartFrame& Frame) {
-    std::vector<TTick> Ticks;
-    for (int I = 0; I < AzimuthTickCount; ++I) {
-        const int A = AzimuthTickDegrees * I;
-        Ticks.push_back(MakeTick(Frame, A, AzimuthToX(Frame.Left, Frame.Right, A),
-                                 std::to_string(A) + DegreeSign));
-    }
-    return Ticks;
+    return ChartTicks(TChartKind::ckAzimuth, Frame, 1);
 }
 
 TPolyline DistanceCurve(const TAntennaData& Antenna, const TChartFrame& Frame, int PlotMinDb,
@@ -202,24 +202,13 @@ TPolyline AzimuthCurve(const TAntennaData& Antenna, const TChartFrame& Frame, bo
     if (!Smooth)
         Curve.push_back({AzimuthToX(Frame.Left, Frame.Right, 0), Frame.Bottom});
     for (int A = 0; A < AzimuthCells; ++A) {
-        const auto I = static_cast<std::size_t>(A);
-        if (Antenna.AzCount[I] <= 0)
-            continue;
-        const double Snr = Average(Antenna.AzSnrSum[I], Antenna.AzCount[I]);
-        Curve.push_back({AzimuthToX(Frame.Left, Frame.Right, A),
-                         DbToY(Frame.Bottom, Frame.Top, Snr, PlotMinDb, PlotMaxDb)});
+        if (const std::optional<double> Snr = Antenna.AzimuthMean(A))
+            Curve.push_back({AzimuthToX(Frame.Left, Frame.Right, A),
+                             DbToY(Frame.Bottom, Frame.Top, *Snr, PlotMinDb, PlotMaxDb)});
     }
-    if (!Smooth || Curve.size() < SmoothingWidth)
-        return Curve;
-    // Means come from the unsmoothed rows (already clamped), never from rows
-    // this loop has just replaced.
-    const TPolyline Unsmoothed = Curve;
-    for (std::size_t K = 0; K + SmoothingWidth <= Unsmoothed.size(); ++K) {
-        std::int64_t Sum = 0;
-        for (std::size_t J = K; J < K + SmoothingWidth; ++J)
-            Sum += Unsmoothed[J].Y;
-        Curve[K + SmoothingWidth / 2].Y = static_cast<int>(Sum / SmoothingWidth);
-    }
+    // The means are taken of the rows, already clamped to the box.
+    if (Smooth)
+        SmoothInner(Curve, &TPoint::Y);
     return Curve;
 }
 

@@ -9,9 +9,35 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vantreo {
+
+enum class TChartKind { ckDistance, ckElevation, ckAzimuth };
+
+// The distance chart's abscissa runs from 0 to this.
+constexpr double AxisKm = 3000.0;
+// The smoothed azimuth curve takes the mean of this many neighbouring points.
+constexpr int SmoothingWidth = 5;
+
+// Smooths Field along Points: each point with two list neighbours on either
+// side takes the mean of the five values as they were before smoothing (whole
+// numbers by integer division); the two points at either end keep theirs, and
+// fewer than five points stay as they are.
+template <typename TItem, typename TValue>
+void SmoothInner(std::vector<TItem>& Points, TValue TItem::*Field) {
+    using TSum = std::conditional_t<std::is_integral_v<TValue>, std::int64_t, double>;
+    if (Points.size() < SmoothingWidth)
+        return;
+    const std::vector<TItem> Unsmoothed = Points;
+    for (std::size_t K = 0; K + SmoothingWidth <= Unsmoothed.size(); ++K) {
+        TSum Sum = 0;
+        for (std::size_t J = K; J < K + SmoothingWidth; ++J)
+            Sum += Unsmoothed[J].*Field;
+        Points[K + SmoothingWidth / 2].*Field = static_cast<TValue>(Sum / SmoothingWidth);
+    }
+}
 
 // The SNR axis of the charts ends at 60 dB; it starts at 0 dB, or at 30 dB
 // when only low-noise data are shown.
@@ -106,6 +132,22 @@ int AzimuthToX(int Left, int Right, double Degrees);
 
 // One line per multiple of 10 dB from PlotMinDb to PlotMaxDb, bottom first.
 std::vector<TGridLine> DbGrid(const TChartFrame& Frame, int PlotMinDb, int PlotMaxDb = TopOfDbAxis);
+
+// The ticks of an abscissa in drawing order: the first value, the step to
+// the next (negative where values fall from left to right) and the count.
+struct TAbscissaTicks {
+    int First = 0;
+    int Step = 0;
+    int Count = 0;
+};
+TAbscissaTicks AbscissaTicks(TChartKind Kind);
+
+// The pixel column of Value on Kind's abscissa.
+int AbscissaToX(TChartKind Kind, const TChartFrame& Frame, double Value);
+
+// Every tick of Kind's abscissa, labelled where its value is a multiple of
+// LabelStep; the others are drawn without a label.
+std::vector<TTick> ChartTicks(TChartKind Kind, const TChartFrame& Frame, int LabelStep);
 
 // Ticks in drawing order: 0 to 3000 km by 500; 90 down to 0 degrees by 10;
 // 0 to 360 degrees by 45. Angle labels carry the degree sign.

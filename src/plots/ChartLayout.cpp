@@ -4,50 +4,30 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace vantreo {
 
 namespace {
 
-// UTF-8 of U+2026 and U+00B0.
+// UTF-8 of U+2026.
 constexpr const char* Ellipsis = "\xE2\x80\xA6";
-constexpr const char* DegreeSign = "\xC2\xB0";
 
 // The legend may take up to two fifths of the width before names are cut.
 constexpr int WidestLegendTwentieths = 8;
 
-// The abscissas: first tick, tick spacing and tick count in drawing order, and
-// the label steps tried, as multiples of the spacing, until labels stand apart.
-struct TAxis {
-    int First = 0;
-    int Spacing = 0;
-    int Count = 0;
-    std::array<int, 4> LabelMultiples{};
-    const char* Unit = "";
-};
-
-TAxis AxisOf(TChartKind Kind) {
+// The label steps tried, as multiples of the tick step, until labels stand
+// apart: each divides the axis into whole labelled parts.
+std::array<int, 4> LabelMultiples(TChartKind Kind) {
     switch (Kind) {
     case TChartKind::ckDistance:
-        return {0, 500, 7, {1, 2, 3, 6}, ""};
+        return {1, 2, 3, 6};
     case TChartKind::ckElevation:
-        return {90, -10, 10, {1, 2, 3, 9}, DegreeSign};
+        return {1, 2, 3, 9};
     case TChartKind::ckAzimuth:
         break;
     }
-    return {0, 45, 9, {1, 2, 4, 8}, DegreeSign};
-}
-
-int TickX(TChartKind Kind, const TChartFrame& Frame, int Value) {
-    switch (Kind) {
-    case TChartKind::ckDistance:
-        return DistanceToX(Frame.Left, Frame.Right, Value);
-    case TChartKind::ckElevation:
-        return ElevationToX(Frame.Left, Frame.Right, Value);
-    case TChartKind::ckAzimuth:
-        break;
-    }
-    return AzimuthToX(Frame.Left, Frame.Right, Value);
+    return {1, 2, 4, 8};
 }
 
 bool Labelled(int Value, int Step) {
@@ -157,22 +137,6 @@ std::string ElideRight(const std::string& Text, int Room, const TTextMetrics& Me
     return {};
 }
 
-std::vector<TTick> ChartTicks(TChartKind Kind, const TChartFrame& Frame, int LabelStep) {
-    const TAxis Axis = AxisOf(Kind);
-    std::vector<TTick> Ticks;
-    for (int I = 0; I < Axis.Count; ++I) {
-        const int Value = Axis.First + Axis.Spacing * I;
-        const int X = TickX(Kind, Frame, Value);
-        Ticks.push_back({Value,
-                         X,
-                         Labelled(Value, LabelStep) ? std::to_string(Value) + Axis.Unit : "",
-                         Frame.TickLabelTop,
-                         {X, Frame.Bottom},
-                         {X, Frame.Top}});
-    }
-    return Ticks;
-}
-
 TChartLayout ChartLayout(TChartKind Kind, int Width, int Height, const TTextMetrics& Metrics,
                          const std::vector<std::string>& Names, int PlotMinDb, int PlotMaxDb) {
     TChartLayout Layout;
@@ -182,10 +146,10 @@ TChartLayout ChartLayout(TChartKind Kind, int Width, int Height, const TTextMetr
     Layout.Frame.Top = std::max(Layout.Frame.Top, (Metrics.Height + 1) / 2);
     PlaceLegend(Layout, Width, Height, Metrics, Names);
 
-    const TAxis Axis = AxisOf(Kind);
-    const int Spacing = std::abs(Axis.Spacing);
-    Layout.TickLabelStep = Spacing * Axis.LabelMultiples.back();
-    for (const int Multiple : Axis.LabelMultiples)
+    const int Spacing = std::abs(AbscissaTicks(Kind).Step);
+    const std::array<int, 4> Multiples = LabelMultiples(Kind);
+    Layout.TickLabelStep = Spacing * Multiples.back();
+    for (const int Multiple : Multiples)
         if (TickLabelsStandApart(ChartTicks(Kind, Layout.Frame, Spacing * Multiple), Metrics)) {
             Layout.TickLabelStep = Spacing * Multiple;
             break;

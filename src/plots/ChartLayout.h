@@ -5,7 +5,6 @@
 // measures text; everything else is decided here, without Qt.
 
 #include "plots/ChartGeometry.h"
-#include "plots/Readout.h"
 
 #include <functional>
 #include <string>
@@ -51,10 +50,6 @@ TChartLayout ChartLayout(TChartKind Kind, int Width, int Height, const TTextMetr
 // trailing ellipsis fits in Room pixels; Text itself when it fits, empty when
 // not even the ellipsis does.
 std::string ElideRight(const std::string& Text, int Room, const TTextMetrics& Metrics);
-
-// The abscissa's ticks, every one drawn, labelled where the value is a
-// multiple of LabelStep.
-std::vector<TTick> ChartTicks(TChartKind Kind, const TChartFrame& Frame, int LabelStep);
 
 // The whole chart as laid out: grid and ticks labelled at the layout's steps,
 // and each series with its legend entry (the series' Name is the text shown).

@@ -866,7 +866,7 @@ private slots:
         QVERIFY(ResizeMapTo(Form, View, Side));
         const QImage Shown = View->grab().toImage();
         QCOMPARE(Shown.width() % 401, 0);
-        const QImage Image = ToQImage(Form.Antennas().Items(0).DistanceImage);
+        const QImage Image = ToQImage(Form.Images(0).Distance);
         QImage Pixels = Shown.scaled(401, 401, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                             .convertToFormat(QImage::Format_RGB32);
         Pixels.setDevicePixelRatio(1);
