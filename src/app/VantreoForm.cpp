@@ -5,7 +5,6 @@
 #include "plots/AntennaTab.h"
 #include "plots/AntennaTabPainter.h"
 #include "plots/ChartPainter.h"
-#include "plots/ColourBar.h"
 #include "plots/PaintBox.h"
 #include "ui_VantreoForm.h"
 
@@ -45,6 +44,18 @@ QString ToQt(const std::string& Text) {
 // A tab caption shows '&' as a mnemonic; an antenna name means it literally.
 QString TabCaption(const std::string& Name) {
     return ToQt(Name).replace('&', "&&");
+}
+
+// The box layout, Layout or one nested in it, that holds Widget itself.
+const QBoxLayout* RowOf(const QLayout* Layout, const QWidget* Widget) {
+    for (int I = 0; Layout != nullptr && I < Layout->count(); ++I) {
+        QLayoutItem* Item = Layout->itemAt(I);
+        if (Item->widget() == Widget)
+            return qobject_cast<const QBoxLayout*>(Layout);
+        if (const QBoxLayout* Row = RowOf(Item->layout(), Widget))
+            return Row;
+    }
+    return nullptr;
 }
 
 // The failure's message, and what became of the reload.
@@ -141,8 +152,7 @@ void TFormMain::FitToFont() {
     // The tab pages do not pass on how tall a wrapped caption grows as it
     // narrows: each asks for the lines it needs beside the narrowest chart.
     for (QLabel* Caption : {Ui->Label1, Ui->Label2, Ui->Label3}) {
-        const QBoxLayout* Row =
-            qobject_cast<QBoxLayout*>(Caption->parentWidget()->layout()->itemAt(1)->layout());
+        const QBoxLayout* Row = RowOf(Caption->parentWidget()->layout(), Caption);
         int Beside = 0;
         for (int I = 0; Row != nullptr && I < Row->count(); ++I)
             if (const QWidget* Other = Row->itemAt(I)->widget(); Other != Caption)
