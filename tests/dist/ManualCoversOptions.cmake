@@ -4,9 +4,11 @@ execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE Help RESULT_VARIABLE S
 if(NOT Status EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} --help ended with ${Status}")
 endif()
-# An option begins a word: "-h", "--export DIR", "[--low-noise]".
-string(REGEX MATCHALL "(^|[ \n[])--?[a-zA-Z][a-zA-Z-]*" Options "${Help}")
-list(TRANSFORM Options REPLACE "^[ \n[]" "")
+# An option begins a word: "-h", "--export DIR", "[--low-noise]". Brackets
+# would upset CMake's lists, so they go first.
+string(REGEX REPLACE "[][\n]" " " Help " ${Help}")
+string(REGEX MATCHALL " --?[a-zA-Z][a-zA-Z-]*" Options "${Help}")
+list(TRANSFORM Options STRIP)
 list(REMOVE_DUPLICATES Options)
 if(NOT Options)
   message(FATAL_ERROR "${PROGRAM} --help lists no option")
