@@ -3,6 +3,9 @@
 #include "components/Paths.h"
 #include "components/Text.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace vantreo {
 
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
@@ -96,16 +99,21 @@ std::string UsageText(const std::string& ProgramName) {
            "  --version      print the program's version\n"
            "  --help         print this text\n"
            "\n"
-           "Exit status: 0 success, 1 a reload failed (the message names the file),\n"
-           "2 a usage error.\n";
+           "Exit status: 0 success; 1 a reload failed (the message names the file), a\n"
+           "folder could not be read or standard output could not be written; 2 a\n"
+           "usage error.\n";
     // clang-format on
 }
 
 std::string RootFolderOf(const TCommandLine& Line) {
     if (Line.Root.empty())
         return ExecutableFolder();
-    std::string Root = Line.Root;
-    if (Root.back() != PathDelim)
+    // Resolved, so that "." or "a/.." gives the folder's own name to the
+    // antenna there, not a name that hides its files or climbs out.
+    std::error_code Ec;
+    const std::filesystem::path Absolute = std::filesystem::absolute(ToFsPath(Line.Root), Ec);
+    std::string Root = Ec ? Line.Root : FromFsPath(Absolute.lexically_normal());
+    if (Root.empty() || Root.back() != PathDelim)
         Root += PathDelim;
     return Root;
 }

@@ -93,7 +93,8 @@ private:
                      const TAntennaReport& Report) override;
     void ProcessMessages() override;
 
-    void RunReload();
+    // One reload; what the user must hear of it, or empty.
+    QString RunReload();
     // Adds antenna tab N (a copy of tab 0) when it does not exist yet.
     void CloneAntennaTab(int N);
     // Sizes the polar view and places the scale view for the polar mode.
