@@ -8,12 +8,11 @@
 namespace vantreo {
 
 namespace {
-constexpr const char* PassMask = "*pass.dat";
 constexpr std::size_t PassSuffixLength = 4; // the letters that matched "pass"
 } // namespace
 
 TReloadCycle::TReloadCycle(TReloadDriver& Driver) : FDriver(Driver) {
-    TreeScannerFolders.SetFileMask(PassMask);
+    TreeScannerFolders.SetFileMask(PassFileMask);
     TreeScannerFolders.SetRecursive(true);
     TreeScannerFolders.OnDirectoryFound = [this](TTreeScanner& Sender) {
         TreeScannerFoldersDirectoryFound(Sender);
@@ -23,7 +22,7 @@ TReloadCycle::TReloadCycle(TReloadDriver& Driver) : FDriver(Driver) {
         TreeScannerDirectoryError(Sender);
     };
 
-    TreeScannerFiles.SetFileMask(PassMask);
+    TreeScannerFiles.SetFileMask(PassFileMask);
     TreeScannerFiles.SetRecursive(false);
     TreeScannerFiles.OnFileFound = [this](TTreeScanner& Sender) { TreeScannerFileFound(Sender); };
     TreeScannerFiles.ProcessMessages = [this] { FDriver.ProcessMessages(); };
