@@ -141,7 +141,7 @@ TTempDir::~TTempDir() {
 }
 
 std::string TTempDir::Write(std::string_view RelativeName, std::string_view Contents) const {
-    const std::string Full = FPath + std::string(RelativeName);
+    std::string Full = FPath + std::string(RelativeName);
     std::filesystem::create_directories(ToFsPath(ExtractFilePath(Full)));
     std::ofstream Out(ToFsPath(Full), std::ios::binary);
     Out.write(Contents.data(), static_cast<std::streamsize>(Contents.size()));

@@ -9,6 +9,16 @@
 
 namespace vantreo::test {
 
+// The version the build embeds in its programs, as the project states it.
+constexpr std::string_view ProjectVersion = PROJECT_VERSION;
+constexpr int ProjectVersionMajor = PROJECT_VERSION_MAJOR;
+constexpr int ProjectVersionMinor = PROJECT_VERSION_MINOR;
+constexpr int ProjectVersionTweak = PROJECT_VERSION_TWEAK;
+// The product version shows only the first two numbers.
+inline std::string ProductVersion() {
+    return std::to_string(ProjectVersionMajor) + "." + std::to_string(ProjectVersionMinor);
+}
+
 // A fresh folder for one test, removed with everything in it afterwards.
 // Path() ends with the separator.
 class TTempDir {

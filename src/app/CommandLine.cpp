@@ -55,6 +55,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
             if (!Value(Tab) || !TryStrToInt(Tab, Number) || Number < 0)
                 return Fail("--tab needs a tab number (0 for the first tab)");
             Line.ScreenshotTab = Number;
+        } else if (A == "--maximised") {
+            Line.ScreenshotMaximised = true;
         } else if (A == "--export") {
             if (!Value(Line.ExportFolder) || Line.ExportFolder.empty())
                 return Fail("--export needs a folder");
@@ -71,6 +73,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
         return Fail("--watch works with --batch only; the window has its own choice");
     if (!Line.ExportFolder.empty() && !Batch)
         return Fail("--export works with --batch only");
+    if (Line.ScreenshotMaximised && Line.Mode != TRunMode::rmScreenshot)
+        return Fail("--maximised works with --screenshot only");
     if (Batch)
         Line.Mode = TRunMode::rmBatch;
     if (ClearCache)
@@ -90,15 +94,18 @@ std::string UsageText(const std::string& ProgramName) {
     // The text is laid out as it reads.
     // clang-format off
     return "Usage: " + ProgramName + " [--no-cache] [ROOT]\n"
-           "       " + ProgramName + " --batch [--watch] [--low-noise] [--export DIR] [--no-cache] [ROOT]\n"
-           "       " + ProgramName + " --screenshot FILE.png [--tab N] [--low-noise] [ROOT]\n"
+           "       " + ProgramName + " --batch [--watch] [--low-noise] [--export DIR] [--no-cache]\n"
+           "                 [ROOT]\n"
+           "       " + ProgramName + " --screenshot FILE.png [--tab N] [--maximised] [--low-noise]\n"
+           "                 [ROOT]\n"
            "       " + ProgramName + " --clear-cache\n"
            "\n"
            "Shows how well each antenna hears weather satellites, from the recorded\n"
            "passes (*pass.dat with *telem.dat) in the folder tree below ROOT. Every\n"
            "folder with passes is an antenna. Images (NAME-dist.bmp, NAME-elev.bmp) and\n"
            "horizon files (NAME-horiz.dat) are written into ROOT. ROOT defaults to the\n"
-           "folder of the program.\n"
+           "folder of the program; an installed window reads the folder it showed last\n"
+           "instead, or asks for one.\n"
            "\n"
            "  --batch        read the tree and write the files without a window\n"
            "  --watch        with --batch: keep running and write the files again\n"
@@ -113,6 +120,7 @@ std::string UsageText(const std::string& ProgramName) {
            "                 open the window, wait for the first reload, save a picture\n"
            "                 of the window and exit\n"
            "  --tab N        the tab shown in the screenshot (0 = the first)\n"
+           "  --maximised    the screenshot of the window maximised on its screen\n"
            "  --no-cache     read every pass again; neither use nor update the cache\n"
            "  --clear-cache  empty the cache of pass results and exit\n"
            "  --version      print the program's version\n"

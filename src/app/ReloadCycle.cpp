@@ -15,12 +15,11 @@
 namespace vantreo {
 
 namespace {
-constexpr const char* PassMask = "*pass.dat";
 constexpr std::size_t PassSuffixLength = 4; // the letters that matched "pass"
 } // namespace
 
 TReloadCycle::TReloadCycle(TReloadDriver& Driver) : FDriver(Driver) {
-    TreeScannerFolders.SetFileMask(PassMask);
+    TreeScannerFolders.SetFileMask(PassFileMask);
     TreeScannerFolders.SetRecursive(true);
     TreeScannerFolders.OnDirectoryFound = [this](TTreeScanner& Sender) {
         TreeScannerFoldersDirectoryFound(Sender);
@@ -30,7 +29,7 @@ TReloadCycle::TReloadCycle(TReloadDriver& Driver) : FDriver(Driver) {
         TreeScannerDirectoryError(Sender);
     };
 
-    TreeScannerFiles.SetFileMask(PassMask);
+    TreeScannerFiles.SetFileMask(PassFileMask);
     TreeScannerFiles.SetRecursive(false);
     TreeScannerFiles.OnFileFound = [this](TTreeScanner& Sender) { TreeScannerFileFound(Sender); };
     TreeScannerFiles.ProcessMessages = [this] { FDriver.ProcessMessages(); };
@@ -64,7 +63,7 @@ void TReloadCycle::Run(const TReloadSettings& Settings, std::unique_ptr<TAntenna
 }
 
 void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
-    const std::string Folder = Sender.FileFound();
+    const std::string& Folder = Sender.FileFound();
     FDriver.SetStatusText(" Processing files in: " + Folder);
     // The folder as the walk opened it: its files are opened through it, so
     // that no limit on the length of a path applies.

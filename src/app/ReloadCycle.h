@@ -12,6 +12,9 @@
 
 namespace vantreo {
 
+// The files that make a folder an antenna: each names a recorded pass.
+constexpr const char* PassFileMask = "*pass.dat";
+
 // What one kept antenna took, for reports.
 struct TAntennaReport {
     int PassPairs = 0;

@@ -54,20 +54,31 @@ bool IsRegularFile(std::string_view FileName) {
     return std::filesystem::is_regular_file(ToFsPath(FileName), Ec);
 }
 
-std::string ExecutableFolder() {
 #ifdef _WIN32
+std::string ModuleFileName(void* Module) {
     std::wstring Buffer(32768, L'\0');
-    const DWORD Length =
-        GetModuleFileNameW(nullptr, Buffer.data(), static_cast<DWORD>(Buffer.size()));
+    const DWORD Length = GetModuleFileNameW(static_cast<HMODULE>(Module), Buffer.data(),
+                                            static_cast<DWORD>(Buffer.size()));
     Buffer.resize(Length);
-    return ExtractFilePath(FromFsPath(std::filesystem::path(Buffer)));
+    return FromFsPath(std::filesystem::path(Buffer));
+}
+
+std::string ExecutableFileName() {
+    return ModuleFileName(nullptr);
+}
 #else
+std::string ExecutableFileName() {
     std::error_code Ec;
     const auto Self = std::filesystem::read_symlink("/proc/self/exe", Ec);
-    if (Ec)
-        return FromFsPath(std::filesystem::current_path()) + PathDelim;
-    return ExtractFilePath(FromFsPath(Self));
+    return Ec ? std::string() : FromFsPath(Self);
+}
 #endif
+
+std::string ExecutableFolder() {
+    const std::string Self = ExecutableFileName();
+    if (Self.empty())
+        return FromFsPath(std::filesystem::current_path()) + PathDelim;
+    return ExtractFilePath(Self);
 }
 
 namespace {

@@ -25,13 +25,20 @@ std::string RemoveFileExt(std::string_view FileName);
 // and devices are not files to read: opening one could block or never end.
 bool IsRegularFile(std::string_view FileName);
 
-// The folder of the running executable, with its trailing separator.
+// The full file name of the running executable; empty when it cannot be told.
+std::string ExecutableFileName();
+// The folder of the running executable, with its trailing separator; the
+// working folder when the executable's cannot be told.
 std::string ExecutableFolder();
 
 // The program's own folder in the user's cache, with its trailing separator:
 // $XDG_CACHE_HOME/vantreo/, else ~/.cache/vantreo/ ($HOME); on Windows
 // %LOCALAPPDATA%/vantreo/. Empty when none of these is set. Not created here.
 std::string UserCacheFolder();
+#ifdef _WIN32
+// The file name of a loaded module (an HMODULE); the executable's for null.
+std::string ModuleFileName(void* Module);
+#endif
 
 // Writes Contents to a temporary file in the target's folder and renames it
 // over FileName, so that a failure never leaves a truncated file. The

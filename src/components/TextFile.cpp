@@ -12,7 +12,7 @@
 namespace vantreo {
 
 namespace {
-constexpr std::size_t BufferSize = 256 * 1024;
+constexpr std::size_t BufferSize = std::size_t{256} * 1024;
 // Behind the data, so that the line end search may read whole words; kept
 // zero, so that nothing read there is undefined or looks like a line end.
 constexpr std::size_t Padding = 8;

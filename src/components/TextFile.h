@@ -27,7 +27,7 @@ namespace vantreo {
 // from the first blank on. Without a blank, the line is all first field.
 class TTextFile {
 public:
-    static constexpr std::size_t WholeLineLimit = 64 * 1024;
+    static constexpr std::size_t WholeLineLimit = std::size_t{64} * 1024;
     static constexpr std::size_t FieldKeep = 1024;
     static constexpr std::size_t RestKeep = 1024;
 

@@ -87,7 +87,8 @@ TEST(TextFile, LinesLongerThanTheBufferAndCrLfAcrossItsEdge) {
     const std::string Edge(256 * 1024 - 1, 'y');
     const std::string Kept = "b " + std::string(TTextFile::RestKeep - 1, 'x');
     TTextFile File(Dir.Write("f.txt", Edge.substr(0, 1024) + "\n" + Edge + "\r\n" + Long + "\n" +
-                                          "b " + std::string(600 * 1024, 'x') + "\nz"));
+                                          "b " + std::string(std::size_t{600} * 1024, 'x') +
+                                          "\nz"));
     File.Reset();
     EXPECT_EQ(ReadAll(File),
               (std::vector<std::string>{Edge.substr(0, 1024), Edge.substr(0, TTextFile::FieldKeep),

@@ -54,6 +54,26 @@ void Record(TTreeScanner& Scanner, TLog& Log, const test::TTempDir& Dir) {
     Scanner.OnSearchDone = [&Log](TTreeScanner&) { Log.push_back("search done"); };
 }
 
+// The arrangement most walks share: a tree below a fresh folder and a
+// scanner started at its folder S, listing "*.dat" and logging every event
+// as Record does.
+struct TScanFixture {
+    explicit TScanFixture(const std::vector<std::string>& Tree,
+                          const std::vector<TLink>& Links = {}) {
+        BuildTree(Dir, Tree, Links);
+        Scanner.SetInitialDirectory(Dir.Path() + "S");
+        Scanner.SetFileMask("*.dat");
+        Record(Scanner, Log, Dir);
+    }
+    // The handlers hold on to Log and Dir.
+    TScanFixture(const TScanFixture&) = delete;
+    TScanFixture& operator=(const TScanFixture&) = delete;
+
+    test::TTempDir Dir;
+    TTreeScanner Scanner;
+    TLog Log;
+};
+
 TEST(TreeScanner, StartsWithTheDefaultsTheWindowLayoutReliesOn) {
     const TTreeScanner Scanner;
     EXPECT_TRUE(Scanner.Recursive());
@@ -231,19 +251,14 @@ TEST(TreeScanner, WalksFilesFirstThenSubFoldersInNameOrder) {
          .Expected = {"found S/", "file S/link.dat", "file S/real.dat", "done", "search done"}},
     };
     for (const TWalkCase& Case : Cases) {
-        test::TTempDir Dir;
-        BuildTree(Dir, Case.Tree, Case.Links);
-        TTreeScanner Scanner;
-        Scanner.SetInitialDirectory(Dir.Path() + "S");
-        Scanner.SetFileMaskCommaText(Case.Masks);
-        Scanner.SetRecursive(Case.Recursive);
-        Scanner.SetFindHiddenFiles(Case.FindHiddenFiles);
-        Scanner.SetFindHiddenFolders(Case.FindHiddenFolders);
-        TLog Log;
-        Record(Scanner, Log, Dir);
-        Scanner.Scan();
-        EXPECT_EQ(Log, Case.Expected) << Case.Title;
-        EXPECT_FALSE(Scanner.SearchInProgress()) << Case.Title;
+        TScanFixture F(Case.Tree, Case.Links);
+        F.Scanner.SetFileMaskCommaText(Case.Masks);
+        F.Scanner.SetRecursive(Case.Recursive);
+        F.Scanner.SetFindHiddenFiles(Case.FindHiddenFiles);
+        F.Scanner.SetFindHiddenFolders(Case.FindHiddenFolders);
+        F.Scanner.Scan();
+        EXPECT_EQ(F.Log, Case.Expected) << Case.Title;
+        EXPECT_FALSE(F.Scanner.SearchInProgress()) << Case.Title;
     }
 }
 
@@ -285,14 +300,12 @@ TEST(TreeScanner, StoresTheStartFolderWithOneTrailingSeparator) {
 }
 
 TEST(TreeScanner, ReportsFullFileSizesAndKeepsTheLastReport) {
-    test::TTempDir Dir;
-    BuildTree(Dir, {"S/a.dat", "S/sub/"});
+    TScanFixture F({"S/a.dat", "S/sub/"});
+    const test::TTempDir& Dir = F.Dir;
+    TTreeScanner& Scanner = F.Scanner;
     // Sparse, so it costs no disk: the size needs more than 32 bits.
     constexpr std::uintmax_t Big = (std::uintmax_t{5} << 30) + 7;
     std::filesystem::resize_file(ToFsPath(Dir.Write("S/big.dat", "")), Big);
-    TTreeScanner Scanner;
-    Scanner.SetInitialDirectory(Dir.Path() + "S");
-    Scanner.SetFileMask("*.dat");
     std::vector<std::pair<std::string, std::int64_t>> Seen;
     const auto Note = [&Seen, &Dir](const char* Event) {
         return [&Seen, &Dir, Event](TTreeScanner& Sender) {
@@ -319,53 +332,38 @@ TEST(TreeScanner, ReportsFullFileSizesAndKeepsTheLastReport) {
 }
 
 TEST(TreeScanner, ReadsRecursiveAnewForEverySubFolder) {
-    test::TTempDir Dir;
-    BuildTree(Dir, {"S/a/a1/deep.dat", "S/a/f.dat", "S/b/", "S/c/g.dat"});
-    TTreeScanner Scanner;
-    Scanner.SetInitialDirectory(Dir.Path() + "S");
-    Scanner.SetFileMask("*.dat");
-    TLog Log;
-    Record(Scanner, Log, Dir);
-    Scanner.ProcessMessages = [&Log] { Log.push_back("messages"); };
-    Scanner.OnDirectoryFound = [&Log, &Dir](TTreeScanner& Sender) {
+    TScanFixture F({"S/a/a1/deep.dat", "S/a/f.dat", "S/b/", "S/c/g.dat"});
+    F.Scanner.ProcessMessages = [&Log = F.Log] { Log.push_back("messages"); };
+    F.Scanner.OnDirectoryFound = [&Log = F.Log, &Dir = F.Dir](TTreeScanner& Sender) {
         const std::string Path = Sender.FileFound().substr(Dir.Path().size());
         Log.push_back("found " + Path);
         if (Path == "S/a/")
             Sender.SetRecursive(false);
     };
-    Scanner.Scan();
+    F.Scanner.Scan();
     // a was entered but lists no sub-folder; b and c are only reported, and
     // nothing is processed for them because they are not entered.
     const TLog Expected = {"messages", "found S/",   "messages",   "found S/a/", "file S/a/f.dat",
                            "done",     "found S/b/", "found S/c/", "done",       "search done"};
-    EXPECT_EQ(Log, Expected);
+    EXPECT_EQ(F.Log, Expected);
 }
 
 TEST(TreeScanner, ProcessesMessagesOnceAtTheStartOfEveryFolder) {
-    test::TTempDir Dir;
-    BuildTree(Dir, {"S/f.dat", "S/a/g.dat", "S/a/b/", "S/c/"});
-    TTreeScanner Scanner;
-    Scanner.SetInitialDirectory(Dir.Path() + "S");
-    Scanner.SetFileMask("*.dat");
-    TLog Log;
-    Record(Scanner, Log, Dir);
-    Scanner.ProcessMessages = [&Log] { Log.push_back("messages"); };
-    Scanner.Scan();
+    TScanFixture F({"S/f.dat", "S/a/g.dat", "S/a/b/", "S/c/"});
+    F.Scanner.ProcessMessages = [&Log = F.Log] { Log.push_back("messages"); };
+    F.Scanner.Scan();
     const TLog Expected = {"messages",   "found S/",       "file S/f.dat", "messages",
                            "found S/a/", "file S/a/g.dat", "messages",     "found S/a/b/",
                            "done",       "done",           "messages",     "found S/c/",
                            "done",       "done",           "search done"};
-    EXPECT_EQ(Log, Expected);
+    EXPECT_EQ(F.Log, Expected);
 }
 
 TEST(TreeScanner, IgnoresMaskWritesDuringASearch) {
-    test::TTempDir Dir;
-    BuildTree(Dir, {"S/a.dat", "S/a.txt", "S/sub/b.dat", "S/sub/b.txt"});
-    TTreeScanner Scanner;
-    Scanner.SetInitialDirectory(Dir.Path() + "S");
-    Scanner.SetFileMask("*.dat");
-    TLog Log;
-    Record(Scanner, Log, Dir);
+    TScanFixture F({"S/a.dat", "S/a.txt", "S/sub/b.dat", "S/sub/b.txt"});
+    const test::TTempDir& Dir = F.Dir;
+    TTreeScanner& Scanner = F.Scanner;
+    TLog& Log = F.Log;
     bool InProgressSeen = false;
     Scanner.OnDirectoryFound = [&](TTreeScanner& Sender) {
         Log.push_back("found " + Sender.FileFound().substr(Dir.Path().size()));
@@ -404,17 +402,13 @@ TEST(TreeScanner, LeavesAtOnceWhenAHandlerThrows) {
           "done", "done", "search done"}},
     };
     for (const auto& Case : Cases) {
-        test::TTempDir Dir;
-        BuildTree(Dir, {"S/a.dat", "S/b.dat", "S/sub/"});
-        TTreeScanner Scanner;
-        Scanner.SetInitialDirectory(Dir.Path() + "S");
-        Scanner.SetFileMask("*.dat");
-        TLog Log;
-        Record(Scanner, Log, Dir);
+        TScanFixture F({"S/a.dat", "S/b.dat", "S/sub/"});
+        TTreeScanner& Scanner = F.Scanner;
+        TLog& Log = F.Log;
         const std::string Failing = Case.Event;
-        const auto ThrowAfter = [&Failing, &Log](const std::string& Event,
-                                                 TTreeScanner::TNotifyEvent Inner) {
-            return [&Failing, &Log, Event, Inner](TTreeScanner& Sender) {
+        const auto ThrowAfter = [&Failing](const std::string& Event,
+                                           TTreeScanner::TNotifyEvent Inner) {
+            return [&Failing, Event, Inner = std::move(Inner)](TTreeScanner& Sender) {
                 Inner(Sender);
                 if (Event == Failing)
                     throw std::runtime_error("handler failed");
@@ -438,24 +432,18 @@ TEST(TreeScanner, LeavesAtOnceWhenAHandlerThrows) {
 }
 
 TEST(TreeScanner, ReportsAFolderThatCannotBeListedAndGoesOn) {
-    test::TTempDir Dir;
-    BuildTree(Dir, {"S/a/f.dat", "S/b/g.dat"});
-    TTreeScanner Scanner;
-    Scanner.SetInitialDirectory(Dir.Path() + "S");
-    Scanner.SetFileMask("*.dat");
-    TLog Log;
-    Record(Scanner, Log, Dir);
-    const TTreeScanner::TNotifyEvent Found = Scanner.OnDirectoryFound;
+    TScanFixture F({"S/a/f.dat", "S/b/g.dat"});
+    const TTreeScanner::TNotifyEvent Found = F.Scanner.OnDirectoryFound;
     // The folder vanishes between being reported and being listed.
-    Scanner.OnDirectoryFound = [&Found, &Dir](TTreeScanner& Sender) {
+    F.Scanner.OnDirectoryFound = [&Found, &Dir = F.Dir](TTreeScanner& Sender) {
         Found(Sender);
         if (Sender.FileFound() == Dir.Path() + "S/a/")
             std::filesystem::remove_all(ToFsPath(Sender.FileFound()));
     };
-    Scanner.Scan();
+    F.Scanner.Scan();
     const TLog Expected = {"found S/",       "found S/a/", "done", "found S/b/",
                            "file S/b/g.dat", "done",       "done", "search done"};
-    EXPECT_EQ(Log, Expected);
+    EXPECT_EQ(F.Log, Expected);
 }
 
 // A folder the user may not list, and one that may be entered but not

@@ -132,6 +132,7 @@ constexpr int LongPass = 4096;
 
 void WriteLongPair(const test::TTempDir& Dir, const std::string& Prefix, int Samples, int Seed) {
     std::vector<std::pair<double, double>> Lines;
+    Lines.reserve(static_cast<std::size_t>(Samples));
     for (int I = 0; I < Samples; ++I)
         Lines.emplace_back((I * 7 + Seed * 13) % 3600 / 10.0, 0.5 + (I * 11 + Seed) % 900 / 10.0);
     test::WritePassPair(Dir, Prefix, Lines, 20 + (Seed * 997) % 16000);
@@ -219,7 +220,7 @@ TEST(PassPipeline, StopsWhenLeftBeforeTheEnd) {
 // line it stands for: a first field of leading zeros is the same integer when
 // the files are brought into step, and blanks beyond the parsers' reach are cut.
 TEST(PassPipeline, HugeLinesReadAsTheShortLinesTheyStandFor) {
-    constexpr std::size_t Huge = 100 * 1024 * 1024;
+    constexpr std::size_t Huge = std::size_t{100} * 1024 * 1024;
     auto WritePair = [](const test::TTempDir& Dir, bool Padded) {
         std::ofstream Pass(Dir.Path() + "Xpass.dat", std::ios::binary);
         std::ofstream Telem(Dir.Path() + "Xtelem.dat", std::ios::binary);
