@@ -1,12 +1,22 @@
 #include "app/ReloadCycle.h"
 
 #include "app/HorizonFile.h"
+#include "components/Errors.h"
 #include "components/Paths.h"
 #include "data/PassPipeline.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace vantreo {
 
 namespace {
+bool FolderListable(const std::string& Folder) {
+    std::error_code Ec;
+    std::filesystem::directory_iterator It(ToFsPath(Folder), Ec);
+    return !Ec;
+}
+
 constexpr const char* PassMask = "*pass.dat";
 constexpr std::size_t PassSuffixLength = 4; // the letters that matched "pass"
 } // namespace
@@ -40,6 +50,8 @@ std::string TReloadCycle::PassPrefix(const std::string& PassFileName) {
 
 void TReloadCycle::Run(const TReloadSettings& Settings, std::unique_ptr<TAntennaList>& Antennas) {
     FSettings = Settings;
+    FTotals = {};
+    FPassFolders = 0;
     Antennas = std::make_unique<TAntennaList>();
     FAntennas = Antennas.get();
     FDriver.ReloadStarted();
@@ -57,13 +69,22 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     FCurrent = {};
     FPrefixes.clear();
     TreeScannerFiles.Scan();
+    FTotals.PassFiles += static_cast<std::int64_t>(FPrefixes.size());
+    // A folder that cannot be listed may hold passes: it keeps its place, so
+    // the antennas after it keep their colours.
+    FAntennas->Last().ColourNumber = FPassFolders;
+    if (!FPrefixes.empty() || !FolderListable(Folder))
+        ++FPassFolders;
     // The pairs are read ahead on worker threads but added in order, each
     // followed by the window's turn, exactly as if read one after another.
     if (!FPrefixes.empty() && !FDriver.Closing()) {
+        TReloadProgress Progress{Folder, 0, static_cast<int>(FPrefixes.size()), FTotals.Antennas};
         TPassPipeline Pipeline(std::move(FPrefixes));
         while (!Pipeline.AtEnd() && !FDriver.Closing()) {
             if (Pipeline.ReadNext(FAntennas->Last()))
                 ++FCurrent.PassPairs;
+            ++Progress.Pass;
+            FDriver.PassRead(Progress);
             FDriver.ProcessMessages();
         }
     }
@@ -76,10 +97,31 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     }
     const int Number = FAntennas->Count() - 1;
     FCurrent.Samples = Antenna.SampleCount;
-    Antenna.RenderDistanceImage(FSettings.OutputFolder, FSettings.LowNoiseOnly);
-    Antenna.RenderElevationImage(FSettings.OutputFolder, FSettings.LowNoiseOnly);
+    // An image is drawn before it is written, so it is shown also when
+    // writing fails.
+    WriteOutput(
+        [&] { Antenna.RenderDistanceImage(FSettings.OutputFolder, FSettings.LowNoiseOnly); });
+    WriteOutput(
+        [&] { Antenna.RenderElevationImage(FSettings.OutputFolder, FSettings.LowNoiseOnly); });
+    ++FTotals.Antennas;
+    FTotals.PassPairs += FCurrent.PassPairs;
+    FTotals.Samples += FCurrent.Samples;
     FDriver.AntennaKept(Number, Antenna, FCurrent);
-    WriteHorizonFile(Antenna, FSettings.OutputFolder);
+    WriteOutput([&] { WriteHorizonFile(Antenna, FSettings.OutputFolder); });
+}
+
+template <typename TWrite>
+void TReloadCycle::WriteOutput(TWrite Write) {
+    if (!FSettings.WriteFailuresAllowed) {
+        Write();
+        return;
+    }
+    try {
+        Write();
+    } catch (const EInOutError& E) {
+        if (FTotals.FilesNotWritten++ == 0)
+            FTotals.FirstWriteFailure = E.what();
+    }
 }
 
 void TReloadCycle::TreeScannerFileFound(TTreeScanner& Sender) {

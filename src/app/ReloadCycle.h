@@ -16,6 +16,27 @@ struct TAntennaReport {
     std::int64_t Samples = 0;
 };
 
+// Where a reload stands, after each pass pair read.
+struct TReloadProgress {
+    std::string Folder;
+    int Pass = 0;      // pass pairs of Folder done, from 1
+    int PassCount = 0; // pass files found in Folder
+    int AntennasKept = 0;
+};
+
+// What a reload took in all, for its summary.
+struct TReloadTotals {
+    int Antennas = 0;
+    std::int64_t PassPairs = 0;
+    std::int64_t Samples = 0;
+    // Pass files found anywhere in the tree, read or not.
+    std::int64_t PassFiles = 0;
+    // Output files that could not be written while writing was allowed to
+    // fail, and the first failure's message.
+    int FilesNotWritten = 0;
+    std::string FirstWriteFailure;
+};
+
 // Whoever drives a reload (the window, the batch mode) hears of its progress
 // through this and may let its own events run in between.
 class TReloadDriver {
@@ -29,6 +50,8 @@ public:
     // follows. Called in antenna-number order.
     virtual void AntennaKept(int Number, const TAntennaData& Antenna,
                              const TAntennaReport& Report) = 0;
+    // Another pass pair of the folder being read is done.
+    virtual void PassRead(const TReloadProgress&) {}
     // Handle pending user events once: at every folder and after every pass.
     virtual void ProcessMessages() {}
     // Once true, no further pass file is read; the walk runs to its end.
@@ -41,6 +64,10 @@ struct TReloadSettings {
     std::string RootFolder;
     std::string OutputFolder;
     bool LowNoiseOnly = false;
+    // An output file that cannot be written (a root the user may only read)
+    // is counted in the totals instead of ending the reload; the images are
+    // still drawn and shown.
+    bool WriteFailuresAllowed = false;
 };
 
 // One reload: walks the tree from the root, makes one antenna per folder with
@@ -55,6 +82,9 @@ public:
     // read stays last with what it had, and the exception reaches the caller.
     void Run(const TReloadSettings& Settings, std::unique_ptr<TAntennaList>& Antennas);
 
+    // The totals of the running or last reload.
+    const TReloadTotals& Totals() const { return FTotals; }
+
     // The antenna's name from its folder path: the last component.
     static std::string AntennaName(const std::string& FolderPath);
     // The pass prefix from a pass file's path: without extension and "pass".
@@ -63,6 +93,10 @@ public:
 private:
     void TreeScannerFoldersDirectoryFound(TTreeScanner& Sender);
     void TreeScannerFileFound(TTreeScanner& Sender);
+    // Runs Write; a file that cannot be written ends the reload unless
+    // failures are allowed, when it is counted.
+    template <typename TWrite>
+    void WriteOutput(TWrite Write);
 
     TReloadDriver& FDriver;
     TTreeScanner TreeScannerFolders;
@@ -70,6 +104,9 @@ private:
     TReloadSettings FSettings;
     TAntennaList* FAntennas = nullptr;
     TAntennaReport FCurrent;
+    TReloadTotals FTotals;
+    // Folders met so far that hold pass files (or could not be listed).
+    int FPassFolders = 0;
     // The pass prefixes of the folder being read, in the file scanner's order.
     std::vector<std::string> FPrefixes;
 };
