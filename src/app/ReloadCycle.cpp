@@ -1,6 +1,8 @@
 #include "app/ReloadCycle.h"
 
 #include "app/HorizonFile.h"
+#include "app/OutputFiles.h"
+#include "components/BmpWriter.h"
 #include "components/Errors.h"
 #include "components/Paths.h"
 #include "data/PassPipeline.h"
@@ -54,6 +56,7 @@ void TReloadCycle::Run(const TReloadSettings& Settings, std::unique_ptr<TAntenna
     FPassFolders = 0;
     Antennas = std::make_unique<TAntennaList>();
     FAntennas = Antennas.get();
+    FImages.clear();
     FDriver.ReloadStarted();
     TreeScannerFolders.SetInitialDirectory(Settings.RootFolder);
     TreeScannerFolders.Scan();
@@ -97,12 +100,12 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     }
     const int Number = FAntennas->Count() - 1;
     FCurrent.Samples = Antenna.SampleCount;
-    // An image is drawn before it is written, so it is shown also when
-    // writing fails.
-    WriteOutput(
-        [&] { Antenna.RenderDistanceImage(FSettings.OutputFolder, FSettings.LowNoiseOnly); });
-    WriteOutput(
-        [&] { Antenna.RenderElevationImage(FSettings.OutputFolder, FSettings.LowNoiseOnly); });
+    TPolarImages Images = RenderPolarImages(Antenna, FSettings.LowNoiseOnly);
+    // Each file on its own, so that where writing may fail every one is tried.
+    const std::string Prefix = FSettings.OutputFolder + Antenna.Name;
+    WriteOutput([&] { SaveBmp32(Images.Distance, Prefix + DistanceImageSuffix); });
+    WriteOutput([&] { SaveBmp32(Images.Elevation, Prefix + ElevationImageSuffix); });
+    FImages.push_back(std::move(Images));
     ++FTotals.Antennas;
     FTotals.PassPairs += FCurrent.PassPairs;
     FTotals.Samples += FCurrent.Samples;

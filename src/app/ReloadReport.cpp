@@ -1,6 +1,6 @@
 #include "app/ReloadReport.h"
 
-#include "plots/Readout.h"
+#include "components/Text.h"
 
 namespace vantreo {
 

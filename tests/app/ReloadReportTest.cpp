@@ -145,7 +145,7 @@ TEST(ReloadCycle, UnwritableOutputEndsTheReloadOrIsCounted) {
     Cycle.Run(Settings, Antennas);
     ASSERT_EQ(Antennas->Count(), 2);
     // Drawn although not written: the images hold the grid.
-    EXPECT_NE(Antennas->Items(1).DistanceImage.GetScanline(200)[200].Value, 0u);
+    EXPECT_NE(Cycle.Images(1).Distance.GetScanline(200)[200].Value, 0u);
     EXPECT_EQ(Cycle.Totals().Antennas, 2);
     EXPECT_EQ(Cycle.Totals().FilesNotWritten, 6); // two images and a horizon each
     EXPECT_NE(Cycle.Totals().FirstWriteFailure.find("blocker"), std::string::npos);
