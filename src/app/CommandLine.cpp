@@ -82,6 +82,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
             if (!Value(Tab) || !TryStrToInt(Tab, Number) || Number < 0)
                 return Fail("--tab needs a tab number (0 for the first tab)");
             Line.ScreenshotTab = Number;
+        } else if (A == "--maximised") {
+            Line.ScreenshotMaximised = true;
         } else if (A == "--export") {
             if (!Value(Line.ExportFolder) || Line.ExportFolder.empty())
                 return Fail("--export needs a folder");
@@ -93,6 +95,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
         return Fail("--batch and --screenshot exclude each other");
     if (!Line.ExportFolder.empty() && !Batch)
         return Fail("--export works with --batch only");
+    if (Line.ScreenshotMaximised && Line.Mode != TRunMode::rmScreenshot)
+        return Fail("--maximised works with --screenshot only");
     if (Batch)
         Line.Mode = TRunMode::rmBatch;
     if (Positional.size() > 1)
@@ -111,7 +115,8 @@ std::string UsageText(const std::string& ProgramName) {
     // clang-format off
     return "Usage: " + ProgramName + " [ROOT]\n"
            "       " + ProgramName + " --batch [--low-noise] [--export DIR] [ROOT]\n"
-           "       " + ProgramName + " --screenshot FILE.png [--tab N] [--low-noise] [ROOT]\n"
+           "       " + ProgramName + " --screenshot FILE.png [--tab N] [--maximised] [--low-noise]\n"
+           "                 [ROOT]\n"
            "\n"
            "Shows how well each antenna hears weather satellites, from the recorded\n"
            "passes (*pass.dat with *telem.dat) in the folder tree below ROOT. Every\n"
@@ -129,6 +134,7 @@ std::string UsageText(const std::string& ProgramName) {
            "                 open the window, wait for the first reload, save a picture\n"
            "                 of the window and exit\n"
            "  --tab N        the tab shown in the screenshot (0 = the first)\n"
+           "  --maximised    the screenshot of the window maximised on its screen\n"
            "  --version      print the program's version\n"
            "  --help         print this text\n"
            "\n"

@@ -38,7 +38,10 @@ int RunWindow(int argc, char** argv, const TCommandLine& Line) {
         }
         QApplication::exit(Status);
     });
-    FormMain.show();
+    if (Line.ScreenshotMaximised)
+        FormMain.showMaximized();
+    else
+        FormMain.show();
     const int Result = QApplication::exec();
     return Status != 0 ? Status : Result;
 }

@@ -171,6 +171,8 @@ TEST(CommandLine, ParsesModesAndRejectsWhatItDoesNotKnow) {
         {{"--help"}, true, TRunMode::rmHelp, false},
         {{"--version"}, true, TRunMode::rmVersion, false},
         {{"--screenshot", "a.png", "--tab", "3"}, true, TRunMode::rmScreenshot, false},
+        {{"--screenshot", "a.png", "--maximised"}, true, TRunMode::rmScreenshot, false},
+        {{"--maximised"}, false, TRunMode::rmWindow, false},
         {{"--screenshot"}, false, TRunMode::rmWindow, false},
         {{"--tab", "x"}, false, TRunMode::rmWindow, false},
         {{"--bogus"}, false, TRunMode::rmWindow, false},
