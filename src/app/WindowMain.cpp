@@ -10,8 +10,11 @@ namespace vantreo {
 
 int RunWindow(int argc, char** argv, const TCommandLine& Line) {
     QApplication Application(argc, argv);
+    QApplication::setOrganizationName("Vantreo");
     QApplication::setApplicationName("Polar response");
-    TFormMain FormMain(RootFolderOf(Line), Line.LowNoiseOnly);
+    // A screenshot is scripted: it neither reads nor changes what the user
+    // left in the settings.
+    TFormMain FormMain(RootFolderOf(Line), Line.LowNoiseOnly, Line.Mode != TRunMode::rmScreenshot);
 
     if (Line.Mode != TRunMode::rmScreenshot) {
         FormMain.show();
