@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QStyle>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -148,15 +149,20 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
     FOpenFolder = new QAction("&Open folder\u2026", this);
     FOpenFolder->setObjectName("ActionOpenFolder");
     FOpenFolder->setShortcut(QKeySequence::Open);
-    FOpenFolder->setToolTip("Read another folder of recordings (Ctrl+O)");
+    FOpenFolder->setToolTip("Open folder\u2026 (Ctrl+O): read another folder of recordings; "
+                            "the arrow lists the folders read recently");
     connect(FOpenFolder, &QAction::triggered, this, &TFormMain::OpenFolderClick);
     addAction(FOpenFolder);
     auto* OpenButton = new QToolButton(this);
     OpenButton->setObjectName("ButtonOpenFolder");
     OpenButton->setDefaultAction(FOpenFolder);
     OpenButton->setPopupMode(QToolButton::MenuButtonPopup);
-    OpenButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    OpenButton->setSizePolicy(Ui->ButtonRefresh->sizePolicy());
+    // An icon only, so that the row keeps the width the window was designed
+    // with; the tooltip and the accessible name say what it does.
+    FOpenFolder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    OpenButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    OpenButton->setAccessibleName("Open folder");
+    OpenButton->setMinimumHeight(Ui->ButtonRefresh->minimumHeight());
     FRecentMenu = new QMenu(OpenButton);
     OpenButton->setMenu(FRecentMenu);
     Ui->LayoutControls->insertWidget(Ui->LayoutControls->indexOf(Ui->ButtonRefresh), OpenButton, 0,
