@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace vantreo {
 
@@ -122,7 +124,8 @@ std::string UsageText(const std::string& ProgramName) {
            "passes (*pass.dat with *telem.dat) in the folder tree below ROOT. Every\n"
            "folder with passes is an antenna. Images (NAME-dist.bmp, NAME-elev.bmp) and\n"
            "horizon files (NAME-horiz.dat) are written into ROOT. ROOT defaults to the\n"
-           "folder of the program.\n"
+           "folder of the program; an installed window reads the folder it showed last\n"
+           "instead, or asks for one.\n"
            "\n"
            "  --batch        read the tree and write the files without a window\n"
            "  --low-noise    draw only low-noise samples (35 dB and more) in the images\n"
@@ -140,16 +143,21 @@ std::string UsageText(const std::string& ProgramName) {
            "\n"
            "The window also takes Qt's standard options (-style, -platform, ...).\n"
            "\n"
-           "Exit status: 0 success, 1 a reload failed (the message names the file),\n"
-           "2 a usage error.\n";
+           "Exit status: 0 success; 1 a reload failed (the message names the file), a\n"
+           "folder could not be read or standard output could not be written; 2 a\n"
+           "usage error.\n";
     // clang-format on
 }
 
 std::string RootFolderOf(const TCommandLine& Line) {
     if (Line.Root.empty())
         return ExecutableFolder();
-    std::string Root = Line.Root;
-    if (Root.back() != PathDelim)
+    // Resolved, so that "." or "a/.." gives the folder's own name to the
+    // antenna there, not a name that hides its files or climbs out.
+    std::error_code Ec;
+    const std::filesystem::path Absolute = std::filesystem::absolute(ToFsPath(Line.Root), Ec);
+    std::string Root = Ec ? Line.Root : FromFsPath(Absolute.lexically_normal());
+    if (Root.empty() || Root.back() != PathDelim)
         Root += PathDelim;
     return Root;
 }

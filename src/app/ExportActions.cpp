@@ -150,6 +150,7 @@ void TExportActions::ExportChartData(TChartKind Kind) {
              Form.FRootFolder + (ByAzimuth ? "azimuth-curves.csv" : "elevation-curves.csv"),
              "CSV (*.csv)", [this, ByAzimuth](const std::string& FileName) {
                  std::vector<const TAntennaData*> All;
+                 All.reserve(static_cast<std::size_t>(Form.Antennas().Count()));
                  for (int N = 0; N < Form.Antennas().Count(); ++N)
                      All.push_back(&Form.Antennas().Items(N));
                  WriteFileAtomically(FileName,

@@ -11,6 +11,9 @@
 
 namespace vantreo {
 
+// The files that make a folder an antenna: each names a recorded pass.
+constexpr const char* PassFileMask = "*pass.dat";
+
 // What one kept antenna took, for reports.
 struct TAntennaReport {
     int PassPairs = 0;
@@ -53,6 +56,10 @@ public:
                              const TAntennaReport& Report) = 0;
     // Another pass pair of the folder being read is done.
     virtual void PassRead(const TReloadProgress&) {}
+    // Antenna Number's files are all written. Its grids are still there (the
+    // images too), for whatever else is made from them as the reload goes.
+    virtual void AntennaWritten(int /*Number*/, const TAntennaData& /*Antenna*/,
+                                const TPolarImages& /*Images*/) {}
     // Handle pending user events once: at every folder and after every pass.
     virtual void ProcessMessages() {}
     // Once true, no further pass file is read; the walk runs to its end.
@@ -69,6 +76,18 @@ struct TReloadSettings {
     // is counted in the totals instead of ending the reload; the images are
     // still drawn and shown.
     bool WriteFailuresAllowed = false;
+    // False: once an antenna's files are written, its record lets go of its
+    // grids and its images are not kept, so that memory does not grow with
+    // the number of antennas (the batch mode). The name, horizon and curves
+    // stay for the charts and the summary.
+    bool KeepGrids = true;
+};
+
+// A folder of the tree that could not be read, so that antennas in it or
+// below it may be missing.
+struct TFolderFailure {
+    std::string Folder;
+    std::string Cause;
 };
 
 // One reload: walks the tree from the root, makes one antenna per folder with
@@ -85,6 +104,9 @@ public:
 
     // The totals of the running or last reload.
     const TReloadTotals& Totals() const { return FTotals; }
+    // The folders the last Run could not list, in walk order, each once. The
+    // walk goes on past them; whoever drives the reload tells the user.
+    const std::vector<TFolderFailure>& UnreadableFolders() const { return FUnreadable; }
 
     // The polar images of the last run's kept antennas, by antenna number; an
     // antenna a failure interrupted has none.
@@ -101,6 +123,7 @@ public:
 private:
     void TreeScannerFoldersDirectoryFound(TTreeScanner& Sender);
     void TreeScannerFileFound(TTreeScanner& Sender);
+    void TreeScannerDirectoryError(TTreeScanner& Sender);
     // Runs Write; a file that cannot be written ends the reload unless
     // failures are allowed, when it is counted.
     template <typename TWrite>
@@ -116,8 +139,10 @@ private:
     TReloadTotals FTotals;
     // Folders met so far that hold pass files (or could not be listed).
     int FPassFolders = 0;
-    // The pass prefixes of the folder being read, in the file scanner's order.
+    // The pass prefixes of the folder being read, in the file scanner's order,
+    // as names in that folder.
     std::vector<std::string> FPrefixes;
+    std::vector<TFolderFailure> FUnreadable;
 };
 
 } // namespace vantreo

@@ -75,6 +75,20 @@ QString FailureMessage(const std::exception& E) {
            "\n\nThe reload stopped here. Antennas read before this failure are shown, "
            "and their files were written.";
 }
+
+// The folders a reload could not list, at most a screenful of them.
+QString UnreadableFoldersMessage(const std::vector<TFolderFailure>& Folders) {
+    constexpr std::size_t Listed = 15;
+    QString Text =
+        Folders.size() == 1
+            ? "This folder could not be read; antennas in or below it are missing:\n"
+            : "These folders could not be read; antennas in or below them are missing:\n";
+    for (std::size_t I = 0; I < Folders.size() && I < Listed; ++I)
+        Text += "\n" + ToQt(Folders[I].Folder + ": " + Folders[I].Cause);
+    if (Folders.size() > Listed)
+        Text += QStringLiteral("\n... and %1 more.").arg(Folders.size() - Listed);
+    return Text;
+}
 } // namespace
 
 TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberChoices,
@@ -381,9 +395,10 @@ void TFormMain::TimerReloadTimer() {
     FReloading = true;
     FExports->SetEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString Message;
     do {
         FReloadPending = false;
-        RunReload();
+        Message = RunReload();
     } while (FReloadPending && !FClosing);
     Ui->StatusBar1->showMessage(FIdleStatus);
     for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
@@ -392,10 +407,13 @@ void TFormMain::TimerReloadTimer() {
     FReloading = false;
     FReturnToAntenna.reset();
     FExports->SetEnabled(true);
+    // Only the last reload's news is still true.
+    if (!Message.isEmpty())
+        ShowError(Message);
     emit ReloadFinished();
 }
 
-void TFormMain::RunReload() {
+QString TFormMain::RunReload() {
     ++FReloadsRun;
     TReloadSettings Settings;
     Settings.RootFolder = FRootFolder;
@@ -408,14 +426,22 @@ void TFormMain::RunReload() {
     FNotice.clear();
     QElapsedTimer Clock;
     Clock.start();
+    // A request made during a failed reload still runs after it: the choice
+    // the window shows must be the one its antennas were read with.
+    QString Message;
     try {
         FCycle.Run(Settings, FAntennas);
         ReportReload(static_cast<double>(Clock.nsecsElapsed()) / 1e9);
     } catch (const std::exception& E) {
         Ui->StatusBar1->clearMessage();
-        FReloadPending = false;
-        ShowError(FailureMessage(E));
+        Message = FailureMessage(E);
     }
+    // The walk went on past folders it could not list; the user hears of
+    // them once, after the reload, with any failure that ended it.
+    if (!FCycle.UnreadableFolders().empty())
+        Message += (Message.isEmpty() ? "" : "\n\n") +
+                   UnreadableFoldersMessage(FCycle.UnreadableFolders());
+    return Message;
 }
 
 void TFormMain::ReportReload(double Seconds) {

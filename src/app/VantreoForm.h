@@ -132,7 +132,8 @@ private:
     void ProcessMessages() override;
     void PassRead(const TReloadProgress& Progress) override;
 
-    void RunReload();
+    // One reload; what the user must hear of it, or empty.
+    QString RunReload();
     // The summary of the reload just ended, and whether files went unwritten.
     void ReportReload(double Seconds);
     void OpenFolderClick();

@@ -1,6 +1,7 @@
 #include "app/WindowSettings.h"
 
 #include "app/RecentFolders.h"
+#include "components/Paths.h"
 
 #include <QStringList>
 
@@ -41,7 +42,10 @@ void TWindowSettings::FolderShown(const std::string& Folder) {
     for (const std::string& Entry : WithRecentFolder(RecentFolders(), Folder))
         Stored.push_back(QString::fromStdString(Entry));
     FSettings.setValue(SettingsKey::RecentFolders, Stored);
-    FSettings.setValue(SettingsKey::LastFolder, QString::fromStdString(Folder));
+    // The program's own folder is where it starts anyway; an installed one
+    // starts over the folder read last that is not its own.
+    if (!SameFolderPath(Folder, ExecutableFolder()))
+        FSettings.setValue(SettingsKey::LastFolder, QString::fromStdString(Folder));
 }
 
 std::string TWindowSettings::LastExportFolder() const {

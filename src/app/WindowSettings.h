@@ -22,8 +22,8 @@ public:
     QByteArray Geometry() const;
     void SaveGeometry(const QByteArray& Geometry);
 
-    // Most recent first; opening a folder puts it first and makes it the
-    // folder the window starts over next time.
+    // Most recent first; a folder shown goes first and, unless it is the
+    // program's own, is the folder an installed window starts over next time.
     std::vector<std::string> RecentFolders() const;
     void FolderShown(const std::string& Folder);
 

@@ -80,8 +80,8 @@ TChartScene BuildScene(const TAntennaList& Antennas, const TChartFrame& Frame, i
     Scene.Series.reserve(static_cast<std::size_t>(Antennas.Count()));
     for (int N = 0; N < Antennas.Count(); ++N) {
         const TAntennaData& Antenna = Antennas.Items(N);
-        Scene.Series.push_back(
-            {Antenna.Name, CurveColour(Antenna, N), CurveOf(Antenna), LegendTopLeft(Frame, N)});
+        Scene.Series.push_back({PrintableText(Antenna.Name), CurveColour(Antenna, N),
+                                CurveOf(Antenna), LegendTopLeft(Frame, N)});
     }
     return Scene;
 }

@@ -1,5 +1,6 @@
 #include "app/VantreoForm.h"
 #include "TestSupport.h"
+#include "app/PictureExport.h"
 #include "app/VersionControls.h"
 #include "plots/AntennaTabPainter.h"
 #include "plots/ChartGeometry.h"
@@ -504,7 +505,8 @@ private slots:
         test::TTempDir Dir;
         MakeTree(Dir);
         TFormMain Form(Dir.Path());
-        QCOMPARE(Form.windowTitle(), QString("WX satellite antenna response plot - V1.3.0.17"));
+        QCOMPARE(Form.windowTitle(), QString("WX satellite antenna response plot - V") +
+                                         QString::fromUtf8(test::ProjectVersion));
         // No hidden pages wait in the tab bar.
         QCOMPARE(VisibleTabs(Form), (QStringList{" Distance ", "Elevation ", " Azimuth "}));
         QCOMPARE(Pages(Form)->count(), 3);
@@ -727,6 +729,85 @@ private slots:
         QVERIFY(Form.findChild<QStatusBar*>("StatusBar1")->currentMessage().isEmpty());
     }
 
+    // A signal range chosen while a reload runs that then fails is still
+    // read with: the radio button never shows a choice the antennas lack.
+    void AChoiceMadeDuringAFailedReloadStillRuns() {
+        test::TTempDir Dir;
+        MakeTree(Dir);
+        Dir.Write("delta/Xpass.dat", "NOAA 19\nt 1 20\n");
+        Dir.Write("delta/Xtelem.dat", "1 f 12000 350\n");
+        TFormMain Form(Dir.Path());
+        QStringList Messages;
+        Form.ShowError = [&](const QString& Message) { Messages << Message; };
+        Form.show();
+        WaitForReload(Form);
+        QCOMPARE(Messages.size(), 1);
+        auto* LowNoise = Form.findChild<QRadioButton*>("RadioGroupGoodSignalItem1");
+        QTimer Chooser;
+        connect(&Chooser, &QTimer::timeout, &Form, [&] {
+            if (Form.Reloading() && !LowNoise->isChecked())
+                LowNoise->click();
+        });
+        Chooser.start(0);
+        Form.findChild<QPushButton*>("ButtonRefresh")->click();
+        Chooser.stop();
+        QVERIFY(LowNoise->isChecked());
+        QCOMPARE(Form.ReloadsRun(), 3);
+        // Said once, after the reload that ran last.
+        QCOMPARE(Messages.size(), 2);
+    }
+
+    // A folder that cannot be read is named once after the reload, and the
+    // antennas around it are all there.
+    void AFolderThatCannotBeReadIsNamedOnceAfterTheReload() {
+        test::TTempDir Dir;
+        WritePassPair(Dir, "a/A", {{10, 20}});
+        WritePassPair(Dir, "b/A", {{10, 20}});
+        WritePassPair(Dir, "c/A", {{10, 20}});
+        TFormMain Form(Dir.Path());
+        QStringList Messages;
+        Form.ShowError = [&](const QString& Message) { Messages << Message; };
+        // Folder c goes once the walk has listed the root and reads folder a.
+        QTimer Remover;
+        connect(&Remover, &QTimer::timeout, &Form, [&] {
+            if (Status(Form).endsWith("/a/"))
+                std::filesystem::remove_all(Dir.Path() + "c");
+        });
+        Remover.start(0);
+        Form.show();
+        WaitForReload(Form);
+        Remover.stop();
+        QCOMPARE(VisibleTabs(Form),
+                 (QStringList{" Distance ", "Elevation ", " Azimuth ", "a", "b"}));
+        QCOMPARE(Messages,
+                 QStringList{QString::fromStdString(
+                     "This folder could not be read; antennas in or below it are missing:\n\n" +
+                     Dir.Path() + "c/: cannot open the folder: No such file or directory")});
+    }
+
+    // A name with control characters and markup draws as text: the chart's
+    // SVG stays well-formed XML.
+    void ChartSvgHoldsAnyNameAsText() {
+        TAntennaList Antennas;
+        auto Record = std::make_unique<TAntennaData>();
+        Record->Name = "a\x01\x1B<b>&\"'\n\x7F]]>";
+        Record->AddSample(100, 10, 350);
+        Record->AddSample(200, 45, 350);
+        Antennas.Add(std::move(Record));
+        for (const TChartKind Kind :
+             {TChartKind::ckDistance, TChartKind::ckElevation, TChartKind::ckAzimuth}) {
+            TChartPicture Chart;
+            Chart.Kind = Kind;
+            QXmlStreamReader Svg(ChartSvg(Chart, Antennas));
+            QString Texts;
+            while (!Svg.atEnd())
+                if (Svg.readNext() == QXmlStreamReader::Characters)
+                    Texts += Svg.text();
+            QVERIFY2(!Svg.hasError(), qPrintable(Svg.errorString()));
+            QVERIFY2(Texts.contains("a?\?<b>&\"'?\?]]>"), qPrintable(Texts));
+        }
+    }
+
     void AntennasBeyondTheTenthGetTabsOfTheirOwn() {
         test::TTempDir Dir;
         for (int I = 0; I < 12; ++I)
@@ -809,7 +890,7 @@ private slots:
         {
             TQtVersionLabel Label;
             VI.SetVersionLabel(&Label);
-            QCOMPARE(Label.text(), QString("1.3.0.17"));
+            QCOMPARE(Label.text(), QString::fromUtf8(test::ProjectVersion));
             VI.SetVersionListView(&List);
             QCOMPARE(List.headerItem()->text(0), QString("Resource"));
             QCOMPARE(List.headerItem()->text(1), QString("Value"));
@@ -819,7 +900,7 @@ private slots:
             // The linked label shows the file version, so the list leaves it out.
             QVERIFY(!Captions.contains("File Version"));
             QCOMPARE(Captions.first(), QString("Product Name"));
-            QCOMPARE(List.topLevelItem(1)->text(1), QString("1.3"));
+            QCOMPARE(List.topLevelItem(1)->text(1), QString::fromStdString(test::ProductVersion()));
         }
         // The label is gone: the component forgot it and goes on working.
         QVERIFY(VI.VersionLabel() == nullptr);
