@@ -2,6 +2,7 @@
 
 #include "components/Errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -9,6 +10,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,6 +27,40 @@ std::filesystem::path ToFsPath(std::string_view Utf8) {
 std::string FromFsPath(const std::filesystem::path& Path) {
     const std::u8string Text = Path.generic_u8string();
     return {Text.begin(), Text.end()};
+}
+
+std::string NormaliseSeparators(std::string_view Path) {
+    std::string Result(Path);
+#ifdef _WIN32
+    std::replace(Result.begin(), Result.end(), '\\', PathDelim);
+#endif
+    return Result;
+}
+
+std::vector<std::string> ProgramArguments(int Argc, char** Argv) {
+#ifdef _WIN32
+    (void)Argc;
+    (void)Argv;
+    int Count = 0;
+    LPWSTR* Wide = ::CommandLineToArgvW(::GetCommandLineW(), &Count);
+    if (Wide == nullptr)
+        return {};
+    std::vector<std::string> Arguments;
+    for (int I = 1; I < Count; ++I) {
+        const std::u8string Text = std::filesystem::path(Wide[I]).u8string();
+        Arguments.emplace_back(Text.begin(), Text.end());
+    }
+    ::LocalFree(Wide);
+    return Arguments;
+#else
+    return {Argv + std::min(Argc, 1), Argv + Argc};
+#endif
+}
+
+void UseUtf8Console() {
+#ifdef _WIN32
+    ::SetConsoleOutputCP(CP_UTF8);
+#endif
 }
 
 std::string ExtractFilePath(std::string_view FileName) {
@@ -132,12 +169,16 @@ void WriteFileAtomically(const std::string& FileName, std::string_view Contents)
     std::random_device Seed;
     const std::string Temp = Folder + "." + ExtractFileName(FileName) + "." +
                              std::to_string(Seed() % 1000000000u) + ".tmp";
-    const auto Fail = [&](const std::string& What, int Error) {
+    const auto Fail = [&](const std::string& What, const std::string& Cause) {
         std::error_code Ignored;
         std::filesystem::remove(ToFsPath(Temp), Ignored);
-        throw EInOutError(FileName, 0, What + ": " + SystemErrorText(Error));
+        throw EInOutError(FileName, 0, What + ": " + Cause);
     };
-    std::FILE* File = std::fopen(FromFsPath(ToFsPath(Temp)).c_str(), "wb");
+#ifdef _WIN32
+    std::FILE* File = _wfopen(ToFsPath(Temp).c_str(), L"wb");
+#else
+    std::FILE* File = std::fopen(Temp.c_str(), "wb");
+#endif
     if (File == nullptr)
         throw EInOutError(FileName, 0, "cannot create the file: " + SystemErrorText(errno));
     const bool Written = std::fwrite(Contents.data(), 1, Contents.size(), File) == Contents.size();
@@ -149,11 +190,19 @@ void WriteFileAtomically(const std::string& FileName, std::string_view Contents)
     if (Written && Flushed && !Closed)
         Error = errno;
     if (!Written || !Flushed || !Closed)
-        Fail("cannot write the file", Error);
+        Fail("cannot write the file", SystemErrorText(Error));
+#ifdef _WIN32
+    // One step that replaces the old file, or leaves it as it was.
+    if (!::MoveFileExW(ToFsPath(Temp).c_str(), ToFsPath(FileName).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        Fail("cannot replace the file",
+             std::system_category().message(static_cast<int>(::GetLastError())));
+#else
     std::error_code Ec;
     std::filesystem::rename(ToFsPath(Temp), ToFsPath(FileName), Ec);
     if (Ec)
-        Fail("cannot replace the file", Ec.value());
+        Fail("cannot replace the file", Ec.message());
+#endif
 }
 
 char FoldCase(char C) {

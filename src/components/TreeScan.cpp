@@ -9,7 +9,9 @@
 #include <system_error>
 #include <utility>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -61,8 +63,24 @@ bool MatchesWildcards(std::string_view Name, std::string_view Mask) {
     return M == Mask.size();
 }
 
-bool IsHidden(std::string_view Name) {
-    return !Name.empty() && Name.front() == '.';
+// What keeps an entry out of a walk. Windows marks hidden and system entries
+// by attributes; elsewhere a leading '.' hides a name and nothing is "system".
+struct TEntryMarks {
+    bool Hidden = false;
+    bool System = false;
+};
+
+TEntryMarks EntryMarks(const std::filesystem::directory_entry& Entry, std::string_view Name) {
+#ifdef _WIN32
+    (void)Name;
+    const DWORD Attributes = ::GetFileAttributesW(Entry.path().c_str());
+    if (Attributes == INVALID_FILE_ATTRIBUTES)
+        return {};
+    return {(Attributes & FILE_ATTRIBUTE_HIDDEN) != 0, (Attributes & FILE_ATTRIBUTE_SYSTEM) != 0};
+#else
+    (void)Entry;
+    return {!Name.empty() && Name.front() == '.', false};
+#endif
 }
 
 // Case-insensitive order; names that differ only in case can both exist here,
@@ -210,10 +228,12 @@ void TTreeScanner::ScanFolder(const std::string& Folder, TWalk& Walk) {
     for (std::filesystem::directory_iterator It(ToFsPath(Folder), Ec), End; !Ec && It != End;
          It.increment(Ec)) {
         const std::string Name = FromFsPath(It->path().filename());
-        const bool Hidden = IsHidden(Name);
+        const TEntryMarks Marks = EntryMarks(*It, Name);
+        const bool Hidden = Marks.Hidden;
         std::error_code KindEc;
         if (It->is_directory(KindEc)) {
-            if (ListSubFolders && (!Hidden || FFindHiddenFolders))
+            // System folders are never entered; system files are files like any other.
+            if (ListSubFolders && !Marks.System && (!Hidden || FFindHiddenFolders))
                 SubFolders.push_back(Folder + Name + PathDelim);
         } else if (It->exists(KindEc) && (!Hidden || FFindHiddenFiles) &&
                    std::any_of(FMasks.begin(), FMasks.end(),

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <map>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace vantreo {
 namespace {
@@ -54,6 +56,8 @@ TEST(HorizonFile, IsWrittenNextToTheOthersAndReplacesTheOldFile) {
               1);
 }
 
+// Windows has no folder modes that deny writing; its access lists are another matter.
+#ifndef _WIN32
 TEST(HorizonFile, AnUnwritableFolderNamesTheFileAndKeepsTheOldOne) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes everywhere";
@@ -71,6 +75,7 @@ TEST(HorizonFile, AnUnwritableFolderNamesTheFileAndKeepsTheOldOne) {
     }
     EXPECT_EQ(test::ReadWholeFile(Old), "old\n");
 }
+#endif
 
 TEST(HorizonFile, ANameTakenByAFolderFailsAndLeavesNoTemporaryFile) {
     test::TTempDir Dir;

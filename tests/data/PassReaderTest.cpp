@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <optional>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace vantreo {
 namespace {
@@ -238,6 +240,8 @@ TEST(ReadPassPair, ASynchronisationFailureNamesTheFileAndLine) {
     }
 }
 
+// Windows has no file modes that deny reading; its access lists are another matter.
+#ifndef _WIN32
 TEST(ReadPassPair, AnUnreadablePassFileNamesItself) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads every file";
@@ -248,6 +252,7 @@ TEST(ReadPassPair, AnUnreadablePassFileNamesItself) {
     auto A = std::make_unique<TAntennaData>();
     EXPECT_THROW(ReadPassPair(*A, Dir.Path()), EInOutError);
 }
+#endif
 
 } // namespace
 } // namespace vantreo

@@ -270,6 +270,9 @@ public:
     bool Holds() const {
 #ifdef __linux__
         return FImmutable || ::access(FPath.c_str(), W_OK) != 0;
+#elif defined(_WIN32)
+        // A folder's read-only attribute does not keep files from being made in it.
+        return false;
 #else
         return true;
 #endif
