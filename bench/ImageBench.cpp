@@ -1,5 +1,7 @@
 // Rendering and writing both polar images of a well-filled antenna: images/s.
+#include "app/OutputFiles.h"
 #include "data/AntennaData.h"
+#include "plots/PolarImages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,8 +34,7 @@ void RenderImages(benchmark::State& State) {
     const std::string Folder = OutputFolder();
     const bool LowNoiseOnly = State.range(0) != 0;
     for (auto _ : State) {
-        Antenna->RenderDistanceImage(Folder, LowNoiseOnly);
-        Antenna->RenderElevationImage(Folder, LowNoiseOnly);
+        WritePolarImages(RenderPolarImages(*Antenna, LowNoiseOnly), Antenna->Name, Folder);
     }
     State.SetItemsProcessed(State.iterations() * 2);
 }

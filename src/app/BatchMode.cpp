@@ -1,6 +1,7 @@
 #include "app/BatchMode.h"
 
 #include "app/DataExport.h"
+#include "app/OutputFiles.h"
 #include "app/ReloadCycle.h"
 #include "components/Paths.h"
 
@@ -38,8 +39,9 @@ public:
         FPassPairs += FReport.PassPairs;
         FSamples += FReport.Samples;
         FOut << "Antenna " << FNumber << ": " << FName << " - " << FReport.PassPairs
-             << " pass pairs, " << FReport.Samples << " samples; wrote " << FName << "-dist.bmp, "
-             << FName << "-elev.bmp, " << FName << "-horiz.dat\n";
+             << " pass pairs, " << FReport.Samples << " samples; wrote " << FName
+             << DistanceImageSuffix << ", " << FName << ElevationImageSuffix << ", " << FName
+             << HorizonFileSuffix << "\n";
     }
 
     void Summary(const std::string& Folder) {

@@ -2,6 +2,7 @@
 
 #include "components/Errors.h"
 #include "components/Paths.h"
+#include "components/Text.h"
 #include "plots/Readout.h"
 
 #include <algorithm>
@@ -11,10 +12,21 @@
 namespace vantreo {
 
 namespace {
-std::string Mean(std::int64_t Sum, std::int64_t Count) {
-    if (Count <= 0)
-        return "";
-    return FixedText(static_cast<double>(Sum) / static_cast<double>(Count), 2);
+std::string MeanText(std::optional<double> Mean) {
+    return Mean ? FixedText(*Mean, 2) : "";
+}
+
+// Header, then a row per antenna and degree 0 .. Degrees-1: the antenna's
+// name, the degree and the fields Fields gives for them.
+template <typename TFields>
+std::string DegreeRowsCsv(std::string Text, const std::vector<const TAntennaData*>& Antennas,
+                          int Degrees, TFields Fields) {
+    for (const TAntennaData* Antenna : Antennas) {
+        const std::string Name = CsvField(Antenna->Name);
+        for (int D = 0; D < Degrees; ++D)
+            Text += Name + "," + std::to_string(D) + "," + Fields(*Antenna, D) + "\n";
+    }
+    return Text;
 }
 
 std::string SamplesText(std::int64_t Samples) {
@@ -36,18 +48,10 @@ std::string RecommendationText(const TMeasuredHorizon& Horizon) {
 TMeasuredHorizon MeasuredHorizon(const TAntennaData& Antenna) {
     TMeasuredHorizon Horizon{};
     for (int D = 0; D < AzimuthCells; ++D) {
-        int Lowest = NoHorizon;
         std::int64_t Samples = 0;
-        for (int I = -HorizonWindowBefore; I <= HorizonWindowAfter; ++I) {
-            const auto K = static_cast<std::size_t>((D + I + AzimuthCells) % AzimuthCells);
-            Lowest = std::min(Lowest, Antenna.Horizon[K]);
-            Samples += Antenna.AzSampleCount[K];
-        }
-        THorizonDegree& Degree = Horizon[static_cast<std::size_t>(D)];
-        Degree.Azimuth = D;
-        Degree.Samples = Samples;
-        if (Lowest < MeasuredHorizonLimit)
-            Degree.Elevation = Lowest;
+        for (int I = -HorizonWindowBefore; I <= HorizonWindowAfter; ++I)
+            Samples += Antenna.AzSampleCount[WrappedAzimuth(D, I)];
+        Horizon[static_cast<std::size_t>(D)] = {D, HorizonAround(Antenna, D), Samples};
     }
     return Horizon;
 }
@@ -98,32 +102,21 @@ std::string MeasuredHorizonCsv(const TAntennaData& Antenna) {
 }
 
 std::string ElevationCurveCsv(const std::vector<const TAntennaData*>& Antennas) {
-    std::string Text = "antenna,elevation_deg,mean_snr_db,weight,ground_distance_km\n";
-    for (const TAntennaData* Antenna : Antennas) {
-        const std::string Name = CsvField(Antenna->Name);
-        for (int E = 0; E < ElevationDegrees; ++E) {
-            const auto I = static_cast<std::size_t>(E);
-            Text += Name + "," + std::to_string(E) + "," +
-                    Mean(Antenna->ElevSnrSum[I], Antenna->ElevWeight[I]) + "," +
-                    std::to_string(Antenna->ElevWeight[I]) + "," + FixedText(GroundDistance(E), 1) +
-                    "\n";
-        }
-    }
-    return Text;
+    return DegreeRowsCsv("antenna,elevation_deg,mean_snr_db,weight,ground_distance_km\n", Antennas,
+                         ElevationDegrees, [](const TAntennaData& Antenna, int E) {
+                             return MeanText(Antenna.ElevationMean(E)) + "," +
+                                    std::to_string(
+                                        Antenna.ElevWeight[static_cast<std::size_t>(E)]) +
+                                    "," + FixedText(GroundDistance(E), 1);
+                         });
 }
 
 std::string AzimuthCurveCsv(const std::vector<const TAntennaData*>& Antennas) {
-    std::string Text = "antenna,azimuth_deg,mean_snr_db,count\n";
-    for (const TAntennaData* Antenna : Antennas) {
-        const std::string Name = CsvField(Antenna->Name);
-        for (int A = 0; A < AzimuthCells; ++A) {
-            const auto I = static_cast<std::size_t>(A);
-            Text += Name + "," + std::to_string(A) + "," +
-                    Mean(Antenna->AzSnrSum[I], Antenna->AzCount[I]) + "," +
-                    std::to_string(Antenna->AzCount[I]) + "\n";
-        }
-    }
-    return Text;
+    return DegreeRowsCsv("antenna,azimuth_deg,mean_snr_db,count\n", Antennas, AzimuthCells,
+                         [](const TAntennaData& Antenna, int A) {
+                             return MeanText(Antenna.AzimuthMean(A)) + "," +
+                                    std::to_string(Antenna.AzCount[static_cast<std::size_t>(A)]);
+                         });
 }
 
 std::string PolarGridCsv(const TAntennaData& Antenna, bool ByElevation) {

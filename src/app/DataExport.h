@@ -4,6 +4,7 @@
 // statistics behind the curves and the polar maps as CSV. Plain text only;
 // the pictures are written by the window's side.
 
+#include "app/HorizonFile.h"
 #include "data/AntennaData.h"
 
 #include <array>
@@ -14,14 +15,9 @@
 
 namespace vantreo {
 
-// Degree d takes the lowest elevation of the azimuth indices d-4 .. d+5,
-// wrapping round 0, as the horizon file's sectors do around 10s.
-constexpr int HorizonWindowBefore = 4;
-constexpr int HorizonWindowAfter = 5;
-// A window's lowest elevation counts only below this, as in the horizon file.
-constexpr int MeasuredHorizonLimit = 80;
 constexpr int RecommendedPercentile = 90;
 
+// Degree d takes HorizonAround(d), as the horizon file's sectors do at 10s.
 struct THorizonDegree {
     int Azimuth = 0;
     // None when the window holds no sample below the limit.

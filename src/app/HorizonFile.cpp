@@ -1,37 +1,38 @@
 #include "app/HorizonFile.h"
 
+#include "app/OutputFiles.h"
 #include "components/Paths.h"
+
+#include <algorithm>
 
 namespace vantreo {
 
 namespace {
 constexpr int Sectors = 36;
 constexpr int SectorWidth = 10;
-// A sector's lowest elevation must be below this to be worth a line.
-constexpr int HorizonThreshold = 80;
-constexpr int NoSectorSample = 90;
 } // namespace
+
+std::optional<int> HorizonAround(const TAntennaData& Antenna, int Degree) {
+    int Lowest = NoHorizon;
+    for (int I = -HorizonWindowBefore; I <= HorizonWindowAfter; ++I)
+        Lowest = std::min(Lowest, Antenna.Horizon[WrappedAzimuth(Degree, I)]);
+    if (Lowest < MeasuredHorizonLimit)
+        return Lowest;
+    return std::nullopt;
+}
 
 std::string HorizonFileText(const TAntennaData& Antenna) {
     std::string Text = "; Automatically generated horizon file for: " + Antenna.Name + "\r\n" +
                        "; Be sure to check and edit before use!\r\n" + ";\r\n";
-    for (int S = 0; S < Sectors; ++S) {
-        int M = NoSectorSample;
-        // Sector s covers 10s-4 .. 10s+5, so sector 0 wraps round to 356..359.
-        for (int I = -4; I <= 5; ++I) {
-            int K = SectorWidth * S + I;
-            if (K < 0)
-                K += AzimuthCells;
-            M = std::min(M, Antenna.Horizon[static_cast<std::size_t>(K)]);
-        }
-        if (M < HorizonThreshold)
-            Text += std::to_string(SectorWidth * S) + " " + std::to_string(M) + "\r\n";
-    }
+    // Sector s covers 10s-4 .. 10s+5, so sector 0 wraps round to 356..359.
+    for (int S = 0; S < Sectors; ++S)
+        if (const std::optional<int> Lowest = HorizonAround(Antenna, SectorWidth * S))
+            Text += std::to_string(SectorWidth * S) + " " + std::to_string(*Lowest) + "\r\n";
     return Text;
 }
 
 void WriteHorizonFile(const TAntennaData& Antenna, const std::string& OutputFolder) {
-    WriteFileAtomically(OutputFolder + Antenna.Name + "-horiz.dat", HorizonFileText(Antenna));
+    WriteFileAtomically(OutputFolder + Antenna.Name + HorizonFileSuffix, HorizonFileText(Antenna));
 }
 
 } // namespace vantreo

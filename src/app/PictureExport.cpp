@@ -1,5 +1,6 @@
 #include "app/PictureExport.h"
 
+#include "app/OutputFiles.h"
 #include "app/Window.h"
 #include "components/Errors.h"
 #include "components/Paths.h"
@@ -113,8 +114,9 @@ std::vector<std::string> ExportPictures(const TAntennaList& Antennas, const std:
     };
     for (int N = 0; N < Antennas.Count(); ++N) {
         const TAntennaData& Antenna = Antennas.Items(N);
-        Write(Antenna.Name + "-dist.png", MapPng(Antenna.DistanceImage));
-        Write(Antenna.Name + "-elev.png", MapPng(Antenna.ElevationImage));
+        const TPolarImages Images = RenderPolarImages(Antenna, LowNoiseOnly);
+        Write(Antenna.Name + DistanceMapPngSuffix, MapPng(Images.Distance));
+        Write(Antenna.Name + ElevationMapPngSuffix, MapPng(Images.Elevation));
     }
     TChartPicture Chart;
     Chart.Font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);

@@ -1,6 +1,7 @@
 #include "app/ReloadCycle.h"
 
 #include "app/HorizonFile.h"
+#include "app/OutputFiles.h"
 #include "components/Paths.h"
 #include "data/PassPipeline.h"
 
@@ -42,6 +43,7 @@ void TReloadCycle::Run(const TReloadSettings& Settings, std::unique_ptr<TAntenna
     FSettings = Settings;
     Antennas = std::make_unique<TAntennaList>();
     FAntennas = Antennas.get();
+    FImages.clear();
     FDriver.ReloadStarted();
     TreeScannerFolders.SetInitialDirectory(Settings.RootFolder);
     TreeScannerFolders.Scan();
@@ -76,8 +78,9 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     }
     const int Number = FAntennas->Count() - 1;
     FCurrent.Samples = Antenna.SampleCount;
-    Antenna.RenderDistanceImage(FSettings.OutputFolder, FSettings.LowNoiseOnly);
-    Antenna.RenderElevationImage(FSettings.OutputFolder, FSettings.LowNoiseOnly);
+    TPolarImages Images = RenderPolarImages(Antenna, FSettings.LowNoiseOnly);
+    WritePolarImages(Images, Antenna.Name, FSettings.OutputFolder);
+    FImages.push_back(std::move(Images));
     FDriver.AntennaKept(Number, Antenna, FCurrent);
     WriteHorizonFile(Antenna, FSettings.OutputFolder);
 }

@@ -2,6 +2,7 @@
 
 #include "components/TreeScan.h"
 #include "data/AntennaData.h"
+#include "plots/PolarImages.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,8 +26,8 @@ public:
     virtual void ReloadStarted() {}
     // " Processing files in: " + folder while a folder is read, then empty.
     virtual void SetStatusText(const std::string& Text) = 0;
-    // Antenna Number has its images rendered and written; its horizon file
-    // follows. Called in antenna-number order.
+    // Antenna Number has its images rendered and written (the cycle keeps
+    // them: Images(Number)); its horizon file follows. Called in antenna-number order.
     virtual void AntennaKept(int Number, const TAntennaData& Antenna,
                              const TAntennaReport& Report) = 0;
     // Handle pending user events once: at every folder and after every pass.
@@ -55,6 +56,13 @@ public:
     // read stays last with what it had, and the exception reaches the caller.
     void Run(const TReloadSettings& Settings, std::unique_ptr<TAntennaList>& Antennas);
 
+    // The polar images of the last run's kept antennas, by antenna number; an
+    // antenna a failure interrupted has none.
+    int ImagesKept() const { return static_cast<int>(FImages.size()); }
+    const TPolarImages& Images(int Number) const {
+        return FImages.at(static_cast<std::size_t>(Number));
+    }
+
     // The antenna's name from its folder path: the last component.
     static std::string AntennaName(const std::string& FolderPath);
     // The pass prefix from a pass file's path: without extension and "pass".
@@ -69,6 +77,7 @@ private:
     TTreeScanner TreeScannerFiles;
     TReloadSettings FSettings;
     TAntennaList* FAntennas = nullptr;
+    std::vector<TPolarImages> FImages;
     TAntennaReport FCurrent;
     // The pass prefixes of the folder being read, in the file scanner's order.
     std::vector<std::string> FPrefixes;

@@ -1,8 +1,10 @@
 #include "app/VantreoForm.h"
 
 #include "app/DataExport.h"
+#include "app/OutputFiles.h"
 #include "app/PictureExport.h"
 #include "components/Paths.h"
+#include "components/Text.h"
 #include "plots/AntennaTab.h"
 #include "plots/AntennaTabPainter.h"
 #include "plots/ChartGeometry.h"
@@ -308,11 +310,10 @@ void TFormMain::PaintBoxAnt0Paint(TPaintBox& Sender, QPainter& Canvas) {
 }
 
 void TFormMain::PaintAntennaTab(int N, QPainter& Canvas) {
-    if (N >= FAntennas->Count())
+    if (N >= FCycle.ImagesKept())
         return;
-    const TAntennaData& Antenna = FAntennas->Items(N);
-    const TBitmap32& Image = PolarByElevation ? Antenna.ElevationImage : Antenna.DistanceImage;
-    PaintPolarImage(Canvas, Image, Canvas.device()->width(), Canvas.device()->height());
+    PaintPolarImage(Canvas, FCycle.Images(N).Shown(PolarByElevation), Canvas.device()->width(),
+                    Canvas.device()->height());
 }
 
 void TFormMain::PaintAntennaScale(TPaintBox& Sender, QPainter& Canvas) {
@@ -423,18 +424,14 @@ void TFormMain::ExportTo(const QString& Caption, const std::string& Suggested,
 
 // The handlers look the antenna up again once the dialog has closed.
 void TFormMain::SaveMapPng(int N) {
-    if (N >= FAntennas->Count())
+    if (N >= FCycle.ImagesKept())
         return;
-    ExportTo(
-        "Save map as PNG",
-        FRootFolder + FAntennas->Items(N).Name + (PolarByElevation ? "-elev.png" : "-dist.png"),
-        "PNG image (*.png)", [this, N](const std::string& FileName) {
-            if (N >= FAntennas->Count())
-                return;
-            const TAntennaData& Antenna = FAntennas->Items(N);
-            WritePicture(FileName,
-                         MapPng(PolarByElevation ? Antenna.ElevationImage : Antenna.DistanceImage));
-        });
+    ExportTo("Save map as PNG",
+             FRootFolder + FAntennas->Items(N).Name + MapPngSuffix(PolarByElevation),
+             "PNG image (*.png)", [this, N](const std::string& FileName) {
+                 if (N < FCycle.ImagesKept())
+                     WritePicture(FileName, MapPng(FCycle.Images(N).Shown(PolarByElevation)));
+             });
 }
 
 void TFormMain::ExportHorizon(int N) {
@@ -452,8 +449,9 @@ void TFormMain::ExportHorizon(int N) {
                      RecommendedMinimumElevation(MeasuredHorizon(Antenna));
                  SetStatusText("Horizon written to " + FileName +
                                "; recommended minimum elevation: " +
-                               (Minimum ? std::to_string(*Minimum) +
-                                              "\u00B0 (90th percentile of the measured degrees)"
+                               (Minimum ? std::to_string(*Minimum) + DegreeSign + " (" +
+                                              std::to_string(RecommendedPercentile) +
+                                              "th percentile of the measured degrees)"
                                         : std::string("none, no degree measured")));
              });
 }

@@ -39,6 +39,8 @@ public:
 
     bool Closing() const override { return FClosing; }
     const TAntennaList& Antennas() const { return *FAntennas; }
+    // The polar images of kept antenna N, as its tab shows them.
+    const TPolarImages& Images(int N) const { return FCycle.Images(N); }
     bool Reloading() const { return FReloading; }
     // How many reloads have run since the window was made.
     int ReloadsRun() const { return FReloadsRun; }

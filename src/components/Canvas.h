@@ -14,9 +14,20 @@ struct TCanvasColour {
     friend bool operator==(TCanvasColour, TCanvasColour) = default;
 };
 
+// Bits 0-7 and 16-23 change places; the top byte is dropped.
+constexpr std::uint32_t SwappedRedBlue(std::uint32_t Value) {
+    return ((Value & 0xFFu) << 16) | (Value & 0xFF00u) | ((Value >> 16) & 0xFFu);
+}
+
 // The pixel value that shows the same colour as C: red and blue change places.
 constexpr TPixel PixelOf(TCanvasColour C) {
-    return TPixel{((C.Value & 0xFFu) << 16) | (C.Value & 0xFF00u) | ((C.Value >> 16) & 0xFFu)};
+    return TPixel{SwappedRedBlue(C.Value)};
+}
+
+// The canvas colour that looks like Pixel: red and blue change places, the top
+// byte is dropped.
+constexpr TCanvasColour SwapRedBlue(TPixel Pixel) {
+    return TCanvasColour{SwappedRedBlue(Pixel.Value)};
 }
 
 // A rectangle given by its edges; Right and Bottom lie just outside it.

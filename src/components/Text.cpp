@@ -185,4 +185,16 @@ std::string QuoteForMessage(std::string_view S) {
     return Text + "'";
 }
 
+std::string FixedText(double Value, int Decimals) {
+    std::array<char, 64> Buffer{};
+    const auto Result = std::to_chars(Buffer.data(), Buffer.data() + Buffer.size(), Value,
+                                      std::chars_format::fixed, Decimals);
+    std::string Text(Buffer.data(), Result.ptr);
+    // A small negative value rounds to "-0.0"; the sign would only confuse.
+    if (!Text.empty() && Text.front() == '-' &&
+        Text.find_first_not_of("0.", 1) == std::string::npos)
+        Text.erase(0, 1);
+    return Text;
+}
+
 } // namespace vantreo

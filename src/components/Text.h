@@ -85,6 +85,12 @@ bool TryStrToInt(std::string_view S, std::int32_t& Value);
 double StrToFloat(std::string_view S);
 bool TryStrToFloat(std::string_view S, double& Value);
 
+// Fixed-point decimal text with a '.', whatever the user's locale says.
+std::string FixedText(double Value, int Decimals);
+
+// UTF-8 of U+00B0, for angles in labels and read-outs.
+constexpr const char* DegreeSign = "\xC2\xB0";
+
 // Shortens text for a message, so that a pathological line cannot flood it.
 std::string QuoteForMessage(std::string_view S);
 

@@ -138,32 +138,25 @@ void TVersionInfoResource::SetForceEXE(bool Value) {
 }
 
 void TVersionInfoResource::SetVersionListView(TVersionListView* Value) {
-    TLinkedControl* Old = FVersionListView;
-    FVersionListView = Value;
-    if (Old != Value)
-        Unlink(Old);
-    if (Value != nullptr) {
-        Value->FreeNotification(*this);
+    if (Relink(std::exchange(FVersionListView, Value), Value))
         UpdateLinkedControls();
-    }
 }
 
 void TVersionInfoResource::LinkLabel(TVersionLabel*& Slot, TVersionLabel* Value, TPreDef Shown) {
-    TLinkedControl* Old = Slot;
-    Slot = Value;
-    if (Old != Value)
-        Unlink(Old);
-    if (Value != nullptr) {
-        Value->FreeNotification(*this);
+    if (Relink(std::exchange(Slot, Value), Value)) {
         // The label shows the item, so the list view need not repeat it.
         FShowResource.Exclude(Shown);
         UpdateLinkedControls();
     }
 }
 
-void TVersionInfoResource::Unlink(TLinkedControl* Old) {
-    if (Old != nullptr && !IsLinked(Old))
+bool TVersionInfoResource::Relink(TLinkedControl* Old, TLinkedControl* Value) {
+    if (Old != Value && Old != nullptr && !IsLinked(Old))
         Old->RemoveFreeNotification(*this);
+    if (Value == nullptr)
+        return false;
+    Value->FreeNotification(*this);
+    return true;
 }
 
 bool TVersionInfoResource::IsLinked(const TLinkedControl* Control) const {

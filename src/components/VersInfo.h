@@ -254,8 +254,10 @@ public:
 
 private:
     void LinkLabel(TVersionLabel*& Slot, TVersionLabel* Value, TPreDef Shown);
-    // Stops notifications from a control that no slot refers to any more.
-    void Unlink(TLinkedControl* Old);
+    // After a slot went from Old to Value: stops notifications from Old when
+    // no slot refers to it any more and asks them of Value. True when Value
+    // is a control.
+    bool Relink(TLinkedControl* Old, TLinkedControl* Value);
     bool IsLinked(const TLinkedControl* Control) const;
 
     TVersionBlock FBlock;

@@ -61,10 +61,26 @@ int ElevationIndex(double Elevation) {
     return RoundClamped(Elevation, 0, ElevationDegrees - 1);
 }
 
-TAntennaData::TAntennaData()
-    : DistanceImage(DistanceGridSize, DistanceGridSize),
-      ElevationImage(ElevationGridSize, ElevationGridSize) {
+namespace {
+std::optional<double> Mean(std::int64_t Sum, std::int64_t Count) {
+    if (Count <= 0)
+        return std::nullopt;
+    return static_cast<double>(Sum) / static_cast<double>(Count);
+}
+} // namespace
+
+TAntennaData::TAntennaData() {
     Reset();
+}
+
+std::optional<double> TAntennaData::ElevationMean(int Elevation) const {
+    const auto I = static_cast<std::size_t>(Elevation);
+    return Mean(ElevSnrSum.at(I), ElevWeight.at(I));
+}
+
+std::optional<double> TAntennaData::AzimuthMean(int Azimuth) const {
+    const auto I = static_cast<std::size_t>(Azimuth);
+    return Mean(AzSnrSum.at(I), AzCount.at(I));
 }
 
 void TAntennaData::Reset() {
@@ -88,7 +104,8 @@ TSampleGeometry::TAzimuthTerms AzimuthTerms(double Azimuth) {
 }
 
 TSampleGeometry::TElevationTerms ElevationTerms(double Elevation) {
-    return {(1 - Elevation / 90) * 180, GroundDistance(Elevation) / KmPerDistanceCell,
+    return {(1 - Elevation / 90) * ElevationGridRadius,
+            GroundDistance(Elevation) / KmPerDistanceCell,
             static_cast<std::uint8_t>(ElevationIndex(Elevation))};
 }
 
@@ -99,9 +116,9 @@ TSampleEffect EffectOf(const TSampleGeometry::TAzimuthTerms& A,
     // so that nothing is ever written outside the grid.
     const double R = E.ElevationRadius;
     Effect.ElevationX = static_cast<std::uint16_t>(
-        ClampWhole(180 + RoundHalfEven(R * A.Sin), 0, ElevationGridSize - 1));
+        ClampWhole(ElevationGridRadius + RoundHalfEven(R * A.Sin), 0, ElevationGridSize - 1));
     Effect.ElevationY = static_cast<std::uint16_t>(
-        ClampWhole(180 - RoundHalfEven(R * A.Cos), 0, ElevationGridSize - 1));
+        ClampWhole(ElevationGridRadius - RoundHalfEven(R * A.Cos), 0, ElevationGridSize - 1));
     Effect.Snr = static_cast<std::uint8_t>(SampleSnr(Noise));
 
     const double Rd = E.DistanceRadius;

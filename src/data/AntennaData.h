@@ -1,10 +1,9 @@
 #pragma once
 
-#include "components/Image32.h"
-
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,8 @@ namespace vantreo {
 constexpr int AzimuthCells = 360;
 constexpr int ElevationDegrees = 91;
 constexpr int ElevationGridSize = 360;
+// The zenith's cell in both directions, and the horizon ring's radius.
+constexpr int ElevationGridRadius = ElevationGridSize / 2;
 constexpr int DistanceGridRadius = 200;
 constexpr int DistanceGridSize = 2 * DistanceGridRadius + 1;
 constexpr int NoHorizon = 100;
@@ -103,11 +104,10 @@ public:
     // Accumulates a sample from its effect: integer work only.
     void ApplyEffect(const TSampleEffect& Effect);
 
-    // Draw the two polar images from the grids and write them as
-    // OutputFolder + Name + "-dist.bmp" / "-elev.bmp". OutputFolder ends with
-    // the separator. With LowNoiseOnly only cells of 35 dB and more are drawn.
-    void RenderDistanceImage(const std::string& OutputFolder, bool LowNoiseOnly);
-    void RenderElevationImage(const std::string& OutputFolder, bool LowNoiseOnly);
+    // The weighted mean SNR at elevation degree 0..90 and the mean SNR at
+    // azimuth degree 0..359 (elevations 5 to 20); none where nothing counted.
+    std::optional<double> ElevationMean(int Elevation) const;
+    std::optional<double> AzimuthMean(int Azimuth) const;
 
     // DistanceGrid is indexed from -200; these read and write it by signed cell.
     std::int32_t& DistanceCell(int X, int Y) {
@@ -132,8 +132,6 @@ public:
     // horizon from sky that no pass crossed.
     std::array<std::int64_t, AzimuthCells> AzSampleCount;
     std::int64_t SampleCount = 0;
-    TBitmap32 DistanceImage;
-    TBitmap32 ElevationImage;
 };
 
 // The antennas of one reload in antenna-number order; owns its records.

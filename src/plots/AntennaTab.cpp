@@ -1,12 +1,12 @@
 #include "plots/AntennaTab.h"
 
+#include "components/Text.h"
+#include "plots/PolarImages.h"
 #include "plots/SnrColour.h"
 
 namespace vantreo {
 
 namespace {
-constexpr int DistanceViewSize = 400;  // the 401-pixel image loses a row and a column
-constexpr int ElevationViewSize = 360; // the image at its own size
 constexpr int PixelsPerDb = 3;
 constexpr int LabelLeft = 40;
 } // namespace
@@ -20,8 +20,8 @@ std::string PolarHint(bool PolarByElevation) {
     const std::string Last = "Brighter is better, and yellow/white is \"noise free\".";
     if (PolarByElevation)
         return "Plot of SNR as colour versus azimuth angle and elevation. \n"
-               "Radial grid lines are at 10\u00B0 intervals.\n" +
-               Last;
+               "Radial grid lines are at 10" +
+               std::string(DegreeSign) + " intervals.\n" + Last;
     return "Plot of SNR as colour versus azimuth angle and distance. \n"
            "Radial grid lines are at 500km intervals.\n" +
            Last;

@@ -20,17 +20,12 @@ constexpr std::array<TRgb, 4> AntennaColours = {{
     {0, 102, 0},
 }};
 
-constexpr double AxisKm = 3000.0;
 constexpr int DistanceTickKm = 500;
 constexpr int DistanceTickCount = 7;
 constexpr int ElevationTickDegrees = 10;
 constexpr int ElevationTickCount = 10;
 constexpr int AzimuthTickDegrees = 45;
 constexpr int AzimuthTickCount = 9;
-constexpr int SmoothingWidth = 5;
-
-// UTF-8 of U+00B0.
-constexpr const char* DegreeSign = "\xC2\xB0";
 
 // Origin + Round(Offset) without leaving the range of int: the mappings take
 // any double, and a pixel far outside the box is harmless where an overflow
@@ -52,10 +47,6 @@ int ScaledDiv(int Value, int Numerator, int Denominator) {
     return static_cast<int>(static_cast<std::int64_t>(Value) * Numerator / Denominator);
 }
 
-double Average(std::int64_t Sum, std::int64_t Count) {
-    return static_cast<double>(Sum) / static_cast<double>(Count);
-}
-
 TTick MakeTick(const TChartFrame& Frame, int Value, int X, std::string Label) {
     return {Value, X, std::move(Label), Frame.TickLabelTop, {X, Frame.Bottom}, {X, Frame.Top}};
 }
@@ -65,11 +56,8 @@ TPolyline ElevationDegreeCurve(const TAntennaData& Antenna, const TChartFrame& F
                                int PlotMaxDb, TMapping ToX) {
     TPolyline Curve;
     for (int E = ElevationDegrees - 1; E >= 0; --E) {
-        const auto I = static_cast<std::size_t>(E);
-        if (Antenna.ElevWeight[I] <= 0)
-            continue;
-        const double Snr = Average(Antenna.ElevSnrSum[I], Antenna.ElevWeight[I]);
-        Curve.push_back({ToX(E), DbToY(Frame.Bottom, Frame.Top, Snr, PlotMinDb, PlotMaxDb)});
+        if (const std::optional<double> Snr = Antenna.ElevationMean(E))
+            Curve.push_back({ToX(E), DbToY(Frame.Bottom, Frame.Top, *Snr, PlotMinDb, PlotMaxDb)});
     }
     return Curve;
 }
@@ -202,24 +190,13 @@ TPolyline AzimuthCurve(const TAntennaData& Antenna, const TChartFrame& Frame, bo
     if (!Smooth)
         Curve.push_back({AzimuthToX(Frame.Left, Frame.Right, 0), Frame.Bottom});
     for (int A = 0; A < AzimuthCells; ++A) {
-        const auto I = static_cast<std::size_t>(A);
-        if (Antenna.AzCount[I] <= 0)
-            continue;
-        const double Snr = Average(Antenna.AzSnrSum[I], Antenna.AzCount[I]);
-        Curve.push_back({AzimuthToX(Frame.Left, Frame.Right, A),
-                         DbToY(Frame.Bottom, Frame.Top, Snr, PlotMinDb, PlotMaxDb)});
+        if (const std::optional<double> Snr = Antenna.AzimuthMean(A))
+            Curve.push_back({AzimuthToX(Frame.Left, Frame.Right, A),
+                             DbToY(Frame.Bottom, Frame.Top, *Snr, PlotMinDb, PlotMaxDb)});
     }
-    if (!Smooth || Curve.size() < SmoothingWidth)
-        return Curve;
-    // Means come from the unsmoothed rows (already clamped), never from rows
-    // this loop has just replaced.
-    const TPolyline Unsmoothed = Curve;
-    for (std::size_t K = 0; K + SmoothingWidth <= Unsmoothed.size(); ++K) {
-        std::int64_t Sum = 0;
-        for (std::size_t J = K; J < K + SmoothingWidth; ++J)
-            Sum += Unsmoothed[J].Y;
-        Curve[K + SmoothingWidth / 2].Y = static_cast<int>(Sum / SmoothingWidth);
-    }
+    // The means are taken of the rows, already clamped to the box.
+    if (Smooth)
+        SmoothInner(Curve, &TPoint::Y);
     return Curve;
 }
 

@@ -9,9 +9,35 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vantreo {
+
+enum class TChartKind { ckDistance, ckElevation, ckAzimuth };
+
+// The distance chart's abscissa runs from 0 to this.
+constexpr double AxisKm = 3000.0;
+// The smoothed azimuth curve takes the mean of this many neighbouring points.
+constexpr int SmoothingWidth = 5;
+
+// Smooths Field along Points: each point with two list neighbours on either
+// side takes the mean of the five values as they were before smoothing (whole
+// numbers by integer division); the two points at either end keep theirs, and
+// fewer than five points stay as they are.
+template <typename TItem, typename TValue>
+void SmoothInner(std::vector<TItem>& Points, TValue TItem::*Field) {
+    using TSum = std::conditional_t<std::is_integral_v<TValue>, std::int64_t, double>;
+    if (Points.size() < SmoothingWidth)
+        return;
+    const std::vector<TItem> Unsmoothed = Points;
+    for (std::size_t K = 0; K + SmoothingWidth <= Unsmoothed.size(); ++K) {
+        TSum Sum = 0;
+        for (std::size_t J = K; J < K + SmoothingWidth; ++J)
+            Sum += Unsmoothed[J].*Field;
+        Points[K + SmoothingWidth / 2].*Field = static_cast<TValue>(Sum / SmoothingWidth);
+    }
+}
 
 // The SNR axis of the charts ends at 60 dB; it starts at 0 dB, or at 30 dB
 // when only low-noise data are shown.

@@ -1,7 +1,7 @@
-#include "components/BmpWriter.h"
+#include "plots/PolarImages.h"
+
 #include "components/Canvas.h"
 #include "components/Text.h"
-#include "data/AntennaData.h"
 #include "plots/SnrColour.h"
 
 #include <cmath>
@@ -61,37 +61,44 @@ void PaintCells(TBitmap32& Image, bool LowNoiseOnly, TCellAt CellAt) {
 
 } // namespace
 
-void TAntennaData::RenderDistanceImage(const std::string& OutputFolder, bool LowNoiseOnly) {
+TBitmap32 RenderDistanceImage(const TAntennaData& Antenna, bool LowNoiseOnly) {
     // Rings every 500 km: cells are 15 km, so ring i lies at i * 500 / 15
     // pixels, the seventh just beyond the 3000 km edge of the grid.
     constexpr int RingCount = 7;
     constexpr double RingStepKm = 500;
     constexpr float SpokeLength = 8.0f * DistanceGridRadius / 7;
-    TCanvas Canvas = PrepareCanvas(DistanceImage);
+    TBitmap32 Image(DistanceGridSize, DistanceGridSize);
+    TCanvas Canvas = PrepareCanvas(Image);
     for (int I = 1; I <= RingCount; ++I)
         DrawRing(Canvas, DistanceGridRadius,
                  static_cast<int>(RoundHalfEven(I * RingStepKm / KmPerDistanceCell)));
     DrawSpokes(Canvas, DistanceGridRadius, SpokeLength);
-    PaintCells(DistanceImage, LowNoiseOnly, [this](int X, int Y) {
-        return DistanceGrid[static_cast<std::size_t>(X)][static_cast<std::size_t>(Y)];
+    PaintCells(Image, LowNoiseOnly, [&Antenna](int X, int Y) {
+        return Antenna.DistanceGrid[static_cast<std::size_t>(X)][static_cast<std::size_t>(Y)];
     });
-    SaveBmp32(DistanceImage, OutputFolder + Name + "-dist.bmp");
+    return Image;
 }
 
-void TAntennaData::RenderElevationImage(const std::string& OutputFolder, bool LowNoiseOnly) {
+TBitmap32 RenderElevationImage(const TAntennaData& Antenna, bool LowNoiseOnly) {
     // Rings at elevations 0, 10, ..., 80 degrees; elevation e lies at
     // (1 - e / 90) * 180 pixels from the zenith, as the grid is filled.
     constexpr int RingCount = 9;
-    constexpr double HorizonRadius = 180;
-    const int Centre = ElevationImage.Width() / 2;
-    TCanvas Canvas = PrepareCanvas(ElevationImage);
+    constexpr double HorizonRadius = ElevationGridRadius;
+    TBitmap32 Image(ElevationGridSize, ElevationGridSize);
+    TCanvas Canvas = PrepareCanvas(Image);
     for (int I = 0; I < RingCount; ++I)
-        DrawRing(Canvas, Centre, static_cast<int>(RoundHalfEven((1 - I / 9.0) * HorizonRadius)));
-    DrawSpokes(Canvas, Centre, static_cast<float>(HorizonRadius));
-    PaintCells(ElevationImage, LowNoiseOnly, [this](int X, int Y) {
-        return ElevationGrid[static_cast<std::size_t>(X)][static_cast<std::size_t>(Y)];
+        DrawRing(Canvas, ElevationGridRadius,
+                 static_cast<int>(RoundHalfEven((1 - I / 9.0) * HorizonRadius)));
+    DrawSpokes(Canvas, ElevationGridRadius, static_cast<float>(HorizonRadius));
+    PaintCells(Image, LowNoiseOnly, [&Antenna](int X, int Y) {
+        return Antenna.ElevationGrid[static_cast<std::size_t>(X)][static_cast<std::size_t>(Y)];
     });
-    SaveBmp32(ElevationImage, OutputFolder + Name + "-elev.bmp");
+    return Image;
+}
+
+TPolarImages RenderPolarImages(const TAntennaData& Antenna, bool LowNoiseOnly) {
+    return {RenderDistanceImage(Antenna, LowNoiseOnly),
+            RenderElevationImage(Antenna, LowNoiseOnly)};
 }
 
 } // namespace vantreo

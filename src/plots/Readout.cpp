@@ -1,5 +1,7 @@
 #include "plots/Readout.h"
 
+#include "plots/PolarImages.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -9,14 +11,6 @@
 namespace vantreo {
 
 namespace {
-constexpr int ElevationViewSize = ElevationGridSize; // shown at its own size
-constexpr int DistanceViewSize = 400; // the 401-pixel image, one row and column short
-constexpr int ElevationCentre = ElevationGridSize / 2;
-constexpr double HorizonRadius = 180;
-constexpr double AxisKm = 3000.0;
-constexpr std::size_t SmoothingWidth = 5;
-// UTF-8 of U+00B0.
-constexpr const char* DegreeSign = "\xC2\xB0";
 
 // Azimuth clockwise from north of an offset east and north of the centre.
 double AzimuthOf(double East, double North) {
@@ -53,29 +47,13 @@ double ChartAbscissa(TChartKind Kind, const TChartFrame& Frame, int X) {
     }
     return XToAzimuth(Frame.Left, Frame.Right, X);
 }
-
-double Average(std::int64_t Sum, std::int64_t Count) {
-    return static_cast<double>(Sum) / static_cast<double>(Count);
-}
 } // namespace
 
-std::string FixedText(double Value, int Decimals) {
-    std::array<char, 64> Buffer{};
-    const auto Result = std::to_chars(Buffer.data(), Buffer.data() + Buffer.size(), Value,
-                                      std::chars_format::fixed, Decimals);
-    std::string Text(Buffer.data(), Result.ptr);
-    // A small negative value rounds to "-0.0"; the sign would only confuse.
-    if (!Text.empty() && Text.front() == '-' &&
-        Text.find_first_not_of("0.", 1) == std::string::npos)
-        Text.erase(0, 1);
-    return Text;
-}
-
 TSkyPosition ElevationCellPosition(int X, int Y) {
-    const double East = X - ElevationCentre;
-    const double North = ElevationCentre - Y;
+    const double East = X - ElevationGridRadius;
+    const double North = ElevationGridRadius - Y;
     // The grid places elevation e at (1 - e / 90) * 180 pixels from the zenith.
-    return {AzimuthOf(East, North), 90 * (1 - std::hypot(East, North) / HorizonRadius), 0};
+    return {AzimuthOf(East, North), 90 * (1 - std::hypot(East, North) / ElevationGridRadius), 0};
 }
 
 TSkyPosition DistanceCellPosition(int X, int Y) {
@@ -140,11 +118,11 @@ std::vector<TCurvePoint> CurveValues(const TAntennaData& Antenna, TChartKind Kin
     std::vector<TCurvePoint> Curve;
     if (Kind != TChartKind::ckAzimuth) {
         for (int E = 0; E < ElevationDegrees; ++E) {
-            const auto I = static_cast<std::size_t>(E);
-            if (Antenna.ElevWeight[I] <= 0)
+            const std::optional<double> Snr = Antenna.ElevationMean(E);
+            if (!Snr)
                 continue;
             const double Abscissa = Kind == TChartKind::ckDistance ? GroundDistance(E) : E;
-            Curve.push_back({Abscissa, Average(Antenna.ElevSnrSum[I], Antenna.ElevWeight[I])});
+            Curve.push_back({Abscissa, *Snr});
         }
         // Ground distance falls as elevation rises.
         std::sort(Curve.begin(), Curve.end(), [](const TCurvePoint& A, const TCurvePoint& B) {
@@ -153,19 +131,11 @@ std::vector<TCurvePoint> CurveValues(const TAntennaData& Antenna, TChartKind Kin
         return Curve;
     }
     for (int A = 0; A < AzimuthCells; ++A) {
-        const auto I = static_cast<std::size_t>(A);
-        if (Antenna.AzCount[I] > 0)
-            Curve.push_back({double(A), Average(Antenna.AzSnrSum[I], Antenna.AzCount[I])});
+        if (const std::optional<double> Snr = Antenna.AzimuthMean(A))
+            Curve.push_back({double(A), *Snr});
     }
-    if (!Smooth || Curve.size() < SmoothingWidth)
-        return Curve;
-    const std::vector<TCurvePoint> Unsmoothed = Curve;
-    for (std::size_t K = 0; K + SmoothingWidth <= Unsmoothed.size(); ++K) {
-        double Sum = 0;
-        for (std::size_t J = K; J < K + SmoothingWidth; ++J)
-            Sum += Unsmoothed[J].Snr;
-        Curve[K + SmoothingWidth / 2].Snr = Sum / SmoothingWidth;
-    }
+    if (Smooth)
+        SmoothInner(Curve, &TCurvePoint::Snr);
     return Curve;
 }
 

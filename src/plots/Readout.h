@@ -4,6 +4,7 @@
 // charts' mappings, and the status texts made from it. Plain numbers only,
 // so that the window merely forwards mouse positions.
 
+#include "components/Text.h"
 #include "data/AntennaData.h"
 #include "plots/ChartGeometry.h"
 
@@ -12,9 +13,6 @@
 #include <vector>
 
 namespace vantreo {
-
-// Fixed-point decimal text with a '.', whatever the user's locale says.
-std::string FixedText(double Value, int Decimals);
 
 // The sky position of a polar image pixel. Azimuth is 0..360 clockwise from
 // north (0 at the centre itself); elevation may be negative outside the
@@ -50,8 +48,6 @@ std::optional<TPolarReadout> PolarReadoutAt(const TAntennaData& Antenna, bool Po
 // "Azimuth 123.4°, elevation 45.6°: best SNR 33 dB", or with
 // "distance 1500 km" in the distance mode, or ending in "no sample".
 std::string PolarReadoutText(const TPolarReadout& Readout);
-
-enum class TChartKind { ckDistance, ckElevation, ckAzimuth };
 
 // The abscissa of pixel column X: the inverse of DistanceToX, ElevationToX
 // and AzimuthToX, without rounding. Right must differ from Left.

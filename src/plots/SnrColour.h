@@ -19,11 +19,4 @@ constexpr std::uint32_t PackColour(std::uint8_t C0, std::uint8_t C1, std::uint8_
 // pixel as it is"; black is never a colour of the scale.
 TPixel SnrColour(std::int32_t Snr);
 
-// The canvas colour that looks like Pixel: red and blue change places, the top
-// byte is dropped.
-constexpr TCanvasColour SwapRedBlue(TPixel Pixel) {
-    return TCanvasColour{((Pixel.Value & 0xFFu) << 16) | (Pixel.Value & 0xFF00u) |
-                         ((Pixel.Value >> 16) & 0xFFu)};
-}
-
 } // namespace vantreo

@@ -379,7 +379,7 @@ private slots:
         QCOMPARE(Status(Form), QString::fromUtf8("Azimuth 0.0\u00B0, distance 2850 km: no sample"));
         // What the view shows at a pixel is the image pixel the read-out takes.
         const QImage Shown = View->grab().toImage();
-        const QImage Image = ToQImage(Form.Antennas().Items(0).DistanceImage);
+        const QImage Image = ToQImage(Form.Images(0).Distance);
         for (int V = 0; V < 400; V += 7)
             QCOMPARE(Shown.pixel(V, V),
                      Image.pixel(DistanceViewToImage(V), DistanceViewToImage(V)));

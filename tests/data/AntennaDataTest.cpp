@@ -113,8 +113,6 @@ TEST(AntennaList, OwnsItsRecordsInOrder) {
     List.Delete(1);
     EXPECT_EQ(List.Count(), 1);
     EXPECT_EQ(List.Items(0).Name, "a");
-    EXPECT_EQ(List.Items(0).DistanceImage.Width(), 401);
-    EXPECT_EQ(List.Items(0).ElevationImage.Height(), 360);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Simulator.h"
 #include "TestSupport.h"
 #include "app/HorizonFile.h"
+#include "app/OutputFiles.h"
 #include "app/ReloadCycle.h"
 #include "components/Errors.h"
 #include "components/TextFile.h"
@@ -114,8 +115,7 @@ TEST(PassPipeline, GivesExactlyWhatReadingPairByPairGivesOnSimulatedTrees) {
         }
 
         Reference.Record->Name = Kept.Name;
-        Reference.Record->RenderDistanceImage(Simple, false);
-        Reference.Record->RenderElevationImage(Simple, false);
+        WritePolarImages(RenderPolarImages(*Reference.Record, false), Kept.Name, Simple);
         WriteHorizonFile(*Reference.Record, Simple);
         for (const char* Suffix : {"-dist.bmp", "-elev.bmp", "-horiz.dat"}) {
             const std::string Name = Kept.Name + Suffix;

@@ -1,6 +1,7 @@
-#include "data/AntennaData.h"
+#include "plots/PolarImages.h"
 
 #include "TestSupport.h"
+#include "app/OutputFiles.h"
 #include "components/BmpDecoder.h"
 #include "components/Errors.h"
 
@@ -48,8 +49,8 @@ protected:
     // Renders both images, reads the written files back and checks that they
     // hold exactly the images in memory.
     TImages Render(bool LowNoiseOnly) {
-        Antenna->RenderDistanceImage(Dir.Path(), LowNoiseOnly);
-        Antenna->RenderElevationImage(Dir.Path(), LowNoiseOnly);
+        const TPolarImages Rendered = RenderPolarImages(*Antenna, LowNoiseOnly);
+        WritePolarImages(Rendered, Antenna->Name, Dir.Path());
         TImages Images{
             test::DecodeBmp32(test::ReadWholeFile(Dir.Path() + Antenna->Name + "-dist.bmp")),
             test::DecodeBmp32(test::ReadWholeFile(Dir.Path() + Antenna->Name + "-elev.bmp"))};
@@ -57,8 +58,8 @@ protected:
         EXPECT_EQ(Images.Distance.Height(), 401);
         EXPECT_EQ(Images.Elevation.Width(), 360);
         EXPECT_EQ(Images.Elevation.Height(), 360);
-        EXPECT_EQ(DifferingPixels(Images.Distance, Antenna->DistanceImage), 0);
-        EXPECT_EQ(DifferingPixels(Images.Elevation, Antenna->ElevationImage), 0);
+        EXPECT_EQ(DifferingPixels(Images.Distance, Rendered.Distance), 0);
+        EXPECT_EQ(DifferingPixels(Images.Elevation, Rendered.Elevation), 0);
         return Images;
     }
 
@@ -303,7 +304,7 @@ TEST_F(PolarImages, UnwritableFolderRaisesInOutErrorAndKeepsTheEarlierFile) {
     if (!ReadOnly.Holds())
         GTEST_SKIP() << "this process can write into any folder";
     try {
-        Antenna->RenderDistanceImage(Folder, false);
+        WritePolarImages(RenderPolarImages(*Antenna, false), Antenna->Name, Folder);
         ADD_FAILURE() << "no error";
     } catch (const EInOutError& Error) {
         EXPECT_EQ(Error.Path(), Folder + "Roof-dist.bmp");
@@ -315,7 +316,7 @@ TEST_F(PolarImages, UnwritableFolderRaisesInOutErrorAndKeepsTheEarlierFile) {
 TEST_F(PolarImages, FolderInTheWayOfTheFileRaisesInOutErrorAndStaysIntact) {
     const std::string Blocker = Dir.Write("Roof-elev.bmp/keep.txt", "kept");
     try {
-        Antenna->RenderElevationImage(Dir.Path(), false);
+        WritePolarImages(RenderPolarImages(*Antenna, false), Antenna->Name, Dir.Path());
         ADD_FAILURE() << "no error";
     } catch (const EInOutError& Error) {
         EXPECT_EQ(Error.Path(), Dir.Path() + "Roof-elev.bmp");

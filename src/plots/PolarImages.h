@@ -1,0 +1,29 @@
+#pragma once
+
+// The two polar images of an antenna, drawn from its grids: a black ground,
+// the grey rings and spokes, and one pixel per cell in its SNR colour.
+
+#include "components/Image32.h"
+#include "data/AntennaData.h"
+
+namespace vantreo {
+
+// The window shows the 401-pixel distance image in 400 pixels, one row and
+// one column short, and the elevation image at its own size.
+constexpr int DistanceViewSize = 400;
+constexpr int ElevationViewSize = ElevationGridSize;
+
+// With LowNoiseOnly only cells of 35 dB and more are drawn.
+TBitmap32 RenderDistanceImage(const TAntennaData& Antenna, bool LowNoiseOnly);
+TBitmap32 RenderElevationImage(const TAntennaData& Antenna, bool LowNoiseOnly);
+
+struct TPolarImages {
+    TBitmap32 Distance;
+    TBitmap32 Elevation;
+
+    const TBitmap32& Shown(bool ByElevation) const { return ByElevation ? Elevation : Distance; }
+};
+
+TPolarImages RenderPolarImages(const TAntennaData& Antenna, bool LowNoiseOnly);
+
+} // namespace vantreo
