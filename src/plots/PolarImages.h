@@ -8,11 +8,6 @@
 
 namespace vantreo {
 
-// The window shows the 401-pixel distance image in 400 pixels, one row and
-// one column short, and the elevation image at its own size.
-constexpr int DistanceViewSize = 400;
-constexpr int ElevationViewSize = ElevationGridSize;
-
 // With LowNoiseOnly only cells of 35 dB and more are drawn.
 TBitmap32 RenderDistanceImage(const TAntennaData& Antenna, bool LowNoiseOnly);
 TBitmap32 RenderElevationImage(const TAntennaData& Antenna, bool LowNoiseOnly);

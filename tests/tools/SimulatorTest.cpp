@@ -471,7 +471,7 @@ TEST(WriteAntennaTree, SameSeedSameBytesOtherSeedOtherBytes) {
         const TSimSummary Summary = WriteAntennaTree(Settings);
         EXPECT_EQ(Summary.Antennas, 2);
         EXPECT_EQ(Summary.Passes, 12);
-        const auto Files = ReadTree(Settings.OutputFolder);
+        auto Files = ReadTree(Settings.OutputFolder);
         std::int64_t Bytes = 0;
         for (const auto& [Name, Text] : Files)
             Bytes += std::ssize(Text);
@@ -517,7 +517,7 @@ int RunSimulator(const std::string& Arguments) {
     return std::system(Command.c_str());
 #else
     // A cross build runs the simulator under the same emulator as the tests.
-    const std::string Command = std::string(VANTREO_SIMULATE_EMULATOR) + " \"" +
+    const std::string Command = std::string(VANTREO_EMULATOR) + " \"" +
                                 VANTREO_SIMULATE_PATH + "\" " + Arguments + " >/dev/null 2>&1";
     const int Status = std::system(Command.c_str());
     return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;

@@ -1,33 +1,22 @@
+// Passes as an antenna hears them, line by line with their truth, and the
+// pass file pairs written from them.
+
+#include "SimSupport.h"
 #include "Simulator.h"
 
-#include "components/Errors.h"
-#include "components/Paths.h"
 #include "components/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <numbers>
 
 namespace vantreo {
 
+using namespace sim;
+
 namespace {
-
-constexpr double Pi = std::numbers::pi;
-constexpr double RadPerDeg = Pi / 180.0;
-constexpr double EarthMuKm3PerS2 = 398600.4418;
-constexpr double EarthRotationRadPerS = 7.2921159e-5;
-// The planes of sun-synchronous orbits turn once a year, with the sun.
-constexpr double NodeDriftRadPerS = 2.0 * Pi / (365.2422 * 86400.0);
-constexpr double SecondsPerDay = 86400.0;
-
-constexpr double ScanStepSeconds = 20.0;
-constexpr double ScanLimitSeconds = 366.0 * SecondsPerDay;
-// No pass lasts longer than this: a pass rising before the last one chosen
-// has surely set once the scan is this far past that rise.
-constexpr double LongestPassSeconds = 3600.0;
-constexpr int RefineSteps = 40;
 
 // The link: SNR straight overhead through an ideal antenna, falling with the
 // square of the distance; multipath makes it scatter more near the horizon.
@@ -39,7 +28,6 @@ constexpr double JitterSigmaDb = 0.7;
 constexpr double MultipathSigmaDb = 2.5;
 constexpr double MultipathScaleDeg = 4.0;
 constexpr double NoiseFloorSigmaDb = 1.5;
-constexpr double AtticLossDb = 8.0;
 
 constexpr std::int32_t UnitNoise = 16384;
 constexpr std::int32_t MaxNoise = 99999;
@@ -48,23 +36,6 @@ constexpr std::int32_t MaxNoise = 99999;
 constexpr std::int32_t SyncLow = 8000;
 constexpr std::int32_t GoodFrameLevel = 11000;
 constexpr std::int32_t FieldTop = 16383;
-
-std::int64_t FloorDiv(std::int64_t A, std::int64_t B) {
-    const std::int64_t Q = A / B;
-    return (A % B != 0 && (A < 0) != (B < 0)) ? Q - 1 : Q;
-}
-
-void CivilFromDays(std::int64_t Days, int& Year, int& Month, int& Day) {
-    const std::int64_t Z = Days + 719468;
-    const std::int64_t Era = FloorDiv(Z, 146097);
-    const std::int64_t Doe = Z - Era * 146097;
-    const std::int64_t Yoe = (Doe - Doe / 1460 + Doe / 36524 - Doe / 146096) / 365;
-    const std::int64_t Doy = Doe - (365 * Yoe + Yoe / 4 - Yoe / 100);
-    const std::int64_t Mp = (5 * Doy + 2) / 153;
-    Day = static_cast<int>(Doy - (153 * Mp + 2) / 5 + 1);
-    Month = static_cast<int>(Mp < 10 ? Mp + 3 : Mp - 9);
-    Year = static_cast<int>(Yoe + Era * 400 + (Month <= 2 ? 1 : 0));
-}
 
 // Uniform in [0, 1) from the top 53 bits: exact and the same everywhere.
 double Uniform(std::mt19937_64& Random) {
@@ -170,315 +141,7 @@ std::string DateText(std::int64_t Day, char Separator) {
     return S;
 }
 
-// ---- masks and names ----------------------------------------------------
-
-[[noreturn]] void Fail(const std::string& Cause) {
-    throw EConversionFailure(Cause);
-}
-
-double ParseNumber(std::string_view Text, std::string_view What, std::string_view Entry) {
-    double Value = 0;
-    if (!TryStrToFloat(Trim(Text), Value))
-        Fail("mask sector " + QuoteForMessage(Entry) + ": " + std::string(What) + " " +
-             QuoteForMessage(Text) + " is not a number");
-    return Value;
-}
-
-void ApplySector(TSkyMask& Mask, std::string_view Entry) {
-    const auto Bad = [&](const std::string& Why) {
-        Fail("mask sector " + QuoteForMessage(Entry) + ": " + Why);
-    };
-    const std::size_t Dash = Entry.find('-');
-    const std::size_t Colon = Entry.find(':');
-    if (Dash == std::string_view::npos || Colon == std::string_view::npos || Dash > Colon)
-        Bad("expected FROM-TO:ELEVATION or FROM-TO:ELEVATION:LOSS");
-    std::int32_t From = 0;
-    std::int32_t To = 0;
-    if (!TryStrToInt(Trim(Entry.substr(0, Dash)), From) ||
-        !TryStrToInt(Trim(Entry.substr(Dash + 1, Colon - Dash - 1)), To))
-        Bad("the azimuths must be whole degrees");
-    if (From < 0 || From > 360 || To < 0 || To > 360 || From == To)
-        Bad("the azimuths must be two different values from 0 to 360");
-    std::string_view Rest = Entry.substr(Colon + 1);
-    const std::size_t LossColon = Rest.find(':');
-    TMaskCell Cell;
-    Cell.Elevation = ParseNumber(Rest.substr(0, LossColon), "elevation", Entry);
-    if (!(Cell.Elevation >= 0 && Cell.Elevation <= 90))
-        Bad("the elevation must be 0 to 90 degrees");
-    if (LossColon != std::string_view::npos) {
-        Cell.LossDb = ParseNumber(Rest.substr(LossColon + 1), "loss", Entry);
-        if (!(Cell.LossDb > 0 && Cell.LossDb <= 100))
-            Bad("the loss must be above 0 and at most 100 dB");
-    }
-    int Count = ((To - From) % AzimuthCells + AzimuthCells) % AzimuthCells;
-    if (Count == 0)
-        Count = AzimuthCells; // 0-360: the whole circle
-    for (int I = 0; I < Count; ++I)
-        Mask[static_cast<std::size_t>((From + I) % AzimuthCells)] = Cell;
-}
-
-TSkyMask MaskFromSectors(std::string_view Sectors) {
-    TSkyMask Mask{};
-    if (Trim(Sectors).empty())
-        Fail("a mask needs at least one sector");
-    while (true) {
-        const std::size_t Comma = Sectors.find(',');
-        ApplySector(Mask, Sectors.substr(0, Comma));
-        if (Comma == std::string_view::npos)
-            break;
-        Sectors.remove_prefix(Comma + 1);
-    }
-    return Mask;
-}
-
-bool IsUsableFolderName(std::string_view Name) {
-    if (Name.empty() || Name == "." || Name == ".." || Name != Trim(Name))
-        return false;
-    constexpr std::string_view Forbidden = "/\\:*?\"<>|";
-    return std::none_of(Name.begin(), Name.end(), [&](char C) {
-        return static_cast<unsigned char>(C) < 32 || Forbidden.find(C) != std::string_view::npos;
-    });
-}
-
-bool Equal(std::string_view A, std::string_view B) {
-    return CompareTextIgnoringCase(A, B) == 0;
-}
-
 } // namespace
-
-// ---- calendar -------------------------------------------------------------
-
-std::int64_t DaysFromCivil(int Year, int Month, int Day) {
-    const std::int64_t Y = Year - (Month <= 2 ? 1 : 0);
-    const std::int64_t Era = FloorDiv(Y, 400);
-    const std::int64_t Yoe = Y - Era * 400;
-    const std::int64_t Doy = (153 * (Month > 2 ? Month - 3 : Month + 9) + 2) / 5 + Day - 1;
-    const std::int64_t Doe = Yoe * 365 + Yoe / 4 - Yoe / 100 + Doy;
-    return Era * 146097 + Doe - 719468;
-}
-
-std::int64_t ParseDate(std::string_view Text) {
-    const auto Bad = [&] { Fail("date " + QuoteForMessage(Text) + " is not a valid YYYY-MM-DD"); };
-    if (Text.size() != 10 || Text[4] != '-' || Text[7] != '-')
-        Bad();
-    std::int32_t Year = 0;
-    std::int32_t Month = 0;
-    std::int32_t Day = 0;
-    if (!TryStrToInt(Text.substr(0, 4), Year) || !TryStrToInt(Text.substr(5, 2), Month) ||
-        !TryStrToInt(Text.substr(8, 2), Day) || Year < 1900 || Month < 1 || Month > 12 || Day < 1)
-        Bad();
-    const std::int64_t Days = DaysFromCivil(Year, Month, Day);
-    int Y = 0;
-    int M = 0;
-    int D = 0;
-    CivilFromDays(Days, Y, M, D);
-    if (D != Day) // a day past the end of its month
-        Bad();
-    return Days;
-}
-
-// ---- sky ------------------------------------------------------------------
-
-std::vector<TSatellite> DefaultSatellites() {
-    return {{"NOAA 15", 35.0, 0.0},
-            {"NOAA 18", 110.0, 120.0},
-            {"NOAA 19", 150.0, 240.0},
-            {"METOP-B", 62.0, 300.0}};
-}
-
-TSky::TSky(std::vector<TSatellite> Satellites, TStation Station, std::int64_t StartDay)
-    : FSatellites(std::move(Satellites)), FStation(Station), FStartDay(StartDay) {
-    // Greenwich sidereal angle at midnight UTC of the first day.
-    const double DaysSince2000 = double(StartDay) + 2440587.5 - 2451545.0;
-    const double Degrees = std::fmod(280.46061837 + 360.98564736629 * DaysSince2000, 360.0);
-    FEarthAngleAtStart = Degrees * RadPerDeg;
-}
-
-TLookAngle TSky::Look(std::size_t Satellite, double Seconds) const {
-    static const double MeanMotion =
-        std::sqrt(EarthMuKm3PerS2 / (OrbitRadiusKm * OrbitRadiusKm * OrbitRadiusKm));
-    const TSatellite& Sat = FSatellites.at(Satellite);
-    const double Node = Sat.AscendingNodeDeg * RadPerDeg + NodeDriftRadPerS * Seconds;
-    const double U = Sat.PhaseDeg * RadPerDeg + MeanMotion * Seconds;
-    const double Incl = OrbitInclinationDeg * RadPerDeg;
-    const double CosU = std::cos(U);
-    const double SinU = std::sin(U);
-    const double SatX =
-        OrbitRadiusKm * (std::cos(Node) * CosU - std::sin(Node) * SinU * std::cos(Incl));
-    const double SatY =
-        OrbitRadiusKm * (std::sin(Node) * CosU + std::cos(Node) * SinU * std::cos(Incl));
-    const double SatZ = OrbitRadiusKm * SinU * std::sin(Incl);
-
-    const double Lat = FStation.LatitudeDeg * RadPerDeg;
-    const double Lon =
-        FStation.LongitudeDeg * RadPerDeg + FEarthAngleAtStart + EarthRotationRadPerS * Seconds;
-    const double CosLat = std::cos(Lat);
-    const double SinLat = std::sin(Lat);
-    const double CosLon = std::cos(Lon);
-    const double SinLon = std::sin(Lon);
-    const double Dx = SatX - EarthRadiusKm * CosLat * CosLon;
-    const double Dy = SatY - EarthRadiusKm * CosLat * SinLon;
-    const double Dz = SatZ - EarthRadiusKm * SinLat;
-
-    const double East = -SinLon * Dx + CosLon * Dy;
-    const double North = -SinLat * CosLon * Dx - SinLat * SinLon * Dy + CosLat * Dz;
-    const double Up = CosLat * CosLon * Dx + CosLat * SinLon * Dy + SinLat * Dz;
-    TLookAngle Look;
-    Look.RangeKm = std::sqrt(Dx * Dx + Dy * Dy + Dz * Dz);
-    Look.Elevation = std::atan2(Up, std::hypot(East, North)) / RadPerDeg;
-    Look.Azimuth = std::atan2(East, North) / RadPerDeg;
-    if (Look.Azimuth < 0)
-        Look.Azimuth += 360.0;
-    if (Look.Azimuth >= 360.0)
-        Look.Azimuth = 0.0;
-    return Look;
-}
-
-std::vector<TSkyPass> TSky::FindPasses(int Count, double MinPeakElevation) const {
-    const std::size_t N = FSatellites.size();
-    std::vector<double> Previous(N);
-    std::vector<double> RiseAt(N);
-    // A pass already up at time 0 has no rise: it is not taken.
-    std::vector<bool> Rising(N, false);
-    for (std::size_t S = 0; S < N; ++S)
-        Previous[S] = Look(S, 0).Elevation;
-    const auto Crossing = [&](std::size_t S, double Low, double High) {
-        const bool LowUp = Look(S, Low).Elevation > 0;
-        for (int I = 0; I < RefineSteps; ++I) {
-            const double Mid = 0.5 * (Low + High);
-            if ((Look(S, Mid).Elevation > 0) == LowUp)
-                Low = Mid;
-            else
-                High = Mid;
-        }
-        return 0.5 * (Low + High);
-    };
-    std::vector<TSkyPass> Found;
-    const auto ByRise = [](const TSkyPass& A, const TSkyPass& B) {
-        return A.Rise != B.Rise ? A.Rise < B.Rise : A.Satellite < B.Satellite;
-    };
-    for (std::int64_t Step = 1; double(Step) * ScanStepSeconds <= ScanLimitSeconds; ++Step) {
-        const double T = double(Step) * ScanStepSeconds;
-        for (std::size_t S = 0; S < N; ++S) {
-            const double El = Look(S, T).Elevation;
-            if (Previous[S] <= 0 && El > 0) {
-                Rising[S] = true;
-                RiseAt[S] = Crossing(S, T - ScanStepSeconds, T);
-            } else if (Previous[S] > 0 && El <= 0 && Rising[S]) {
-                Rising[S] = false;
-                TSkyPass Pass;
-                Pass.Satellite = S;
-                Pass.Rise = RiseAt[S];
-                Pass.Set = Crossing(S, T - ScanStepSeconds, T);
-                for (double P = Pass.Rise; P <= Pass.Set; P += 1.0)
-                    Pass.PeakElevation = std::max(Pass.PeakElevation, Look(S, P).Elevation);
-                if (Pass.PeakElevation > MinPeakElevation)
-                    Found.push_back(Pass);
-            }
-            Previous[S] = El;
-        }
-        if (std::ssize(Found) >= Count) {
-            std::sort(Found.begin(), Found.end(), ByRise);
-            if (T > Found[static_cast<std::size_t>(Count - 1)].Rise + LongestPassSeconds) {
-                Found.resize(static_cast<std::size_t>(Count));
-                return Found;
-            }
-        }
-    }
-    throw EVantreoError("", 0,
-                        "a year holds only " + std::to_string(Found.size()) +
-                            " passes above the minimum peak elevation, fewer than the " +
-                            std::to_string(Count) + " asked for");
-}
-
-// ---- antennas -------------------------------------------------------------
-
-TGainPattern ParseGainPattern(std::string_view Name) {
-    constexpr std::array<std::pair<std::string_view, TGainPattern>, 4> Patterns{{
-        {"qfh", TGainPattern::gpQfh},
-        {"turnstile", TGainPattern::gpTurnstile},
-        {"dipole", TGainPattern::gpDipole},
-        {"attic", TGainPattern::gpAttic},
-    }};
-    for (const auto& [Text, Pattern] : Patterns)
-        if (Equal(Name, Text))
-            return Pattern;
-    Fail("unknown gain pattern " + QuoteForMessage(Name) + " (qfh, turnstile, dipole or attic)");
-}
-
-double PatternGainDb(TGainPattern Pattern, double Azimuth, double Elevation) {
-    const double El = std::clamp(Elevation, 0.0, 90.0);
-    const double Low = 1.0 - El / 90.0; // 1 at the horizon, 0 overhead
-    const double Az = Azimuth * RadPerDeg;
-    switch (Pattern) {
-    case TGainPattern::gpQfh:
-        return 2.0 - 8.0 * Low * Low;
-    case TGainPattern::gpTurnstile:
-        // The crossed dipoles are not quite in quadrature: a ripple by azimuth near the horizon.
-        return 3.0 - 13.0 * Low * std::sqrt(Low) + 1.5 * std::cos(2.0 * Az) * Low;
-    case TGainPattern::gpDipole: {
-        // Strongest around 40 degrees, a null from 80 degrees up to the
-        // zenith, and weak along the wire's axis (30 and 210 degrees) low down.
-        const double ByElevation = 0.1 + 0.9 * std::sin(Pi * std::min(El, 80.0) / 80.0);
-        const double AlongAxis = std::cos(El * RadPerDeg) * std::cos(Az - 30.0 * RadPerDeg);
-        const double Amplitude = ByElevation * (1.0 - 0.7 * AlongAxis * AlongAxis);
-        return 2.15 + 20.0 * std::log10(std::max(Amplitude, 0.01));
-    }
-    case TGainPattern::gpAttic:
-        return PatternGainDb(TGainPattern::gpQfh, Azimuth, Elevation) - AtticLossDb;
-    }
-    return 0.0;
-}
-
-TSkyMask ParseSkyMask(std::string_view Text) {
-    constexpr std::string_view Prefix = "mask=";
-    if (Text.substr(0, Prefix.size()) == Prefix)
-        return MaskFromSectors(Text.substr(Prefix.size()));
-    if (Equal(Text, "open"))
-        return TSkyMask{};
-    if (Equal(Text, "balcony"))
-        return MaskFromSectors("180-360:60");
-    if (Equal(Text, "house"))
-        return MaskFromSectors("200-290:30,290-340:15:10"); // the house, then trees
-    if (Equal(Text, "attic"))
-        return MaskFromSectors("0-360:10");
-    Fail("unknown mask " + QuoteForMessage(Text) +
-         " (open, balcony, house, attic or mask=FROM-TO:ELEVATION[:LOSS],...)");
-}
-
-const TMaskCell& MaskAt(const TSkyMask& Mask, double Azimuth) {
-    const double Reduced = Azimuth - 360.0 * std::floor(Azimuth / 360.0);
-    const int Degree = std::clamp(static_cast<int>(Reduced), 0, AzimuthCells - 1);
-    return Mask[static_cast<std::size_t>(Degree)];
-}
-
-std::array<double, AzimuthCells> BlockedElevations(const TSkyMask& Mask) {
-    std::array<double, AzimuthCells> Result{};
-    for (std::size_t K = 0; K < Result.size(); ++K)
-        Result[K] = Mask[K].Blocks() ? Mask[K].Elevation : 0.0;
-    return Result;
-}
-
-TAntennaModel ParseAntenna(std::string_view Text) {
-    const std::size_t First = Text.find(':');
-    const std::size_t Second = First == std::string_view::npos ? First : Text.find(':', First + 1);
-    if (Second == std::string_view::npos)
-        Fail("antenna " + QuoteForMessage(Text) + " is not NAME:PATTERN:MASK");
-    TAntennaModel Antenna;
-    Antenna.Name = std::string(Text.substr(0, First));
-    if (!IsUsableFolderName(Antenna.Name))
-        Fail("antenna name " + QuoteForMessage(Antenna.Name) + " cannot name a folder");
-    Antenna.Pattern = ParseGainPattern(Text.substr(First + 1, Second - First - 1));
-    Antenna.Mask = ParseSkyMask(Text.substr(Second + 1));
-    return Antenna;
-}
-
-std::vector<TAntennaModel> DefaultAntennas() {
-    return {ParseAntenna("Roof QFH:qfh:open"), ParseAntenna("Balcony turnstile:turnstile:balcony"),
-            ParseAntenna("Garden dipole:dipole:house"), ParseAntenna("Attic:attic:attic")};
-}
-
-// ---- passes ---------------------------------------------------------------
 
 void CheckSettings(const TSimSettings& Settings) {
     if (Settings.OutputFolder.empty())
