@@ -58,10 +58,6 @@ bool MatchesWildcards(std::string_view Name, std::string_view Mask) {
     return M == Mask.size();
 }
 
-bool IsHidden(std::string_view Name) {
-    return !Name.empty() && Name.front() == '.';
-}
-
 // Case-insensitive order; names that differ only in case can both exist here,
 // so byte order settles the tie and neither is lost.
 bool NameLess(std::string_view A, std::string_view B) {
@@ -240,9 +236,10 @@ void TTreeScanner::ScanFolder(TWalk& Walk, std::size_t Depth) {
     if (Folder) {
         try {
             for (TFolderEntry& Entry : Folder->List()) {
-                const bool Hidden = IsHidden(Entry.Name);
+                const bool Hidden = Entry.Hidden;
                 if (Entry.Kind == TEntryKind::ekFolder) {
-                    if (ListSubFolders && (!Hidden || FFindHiddenFolders))
+                    // System folders are never entered; system files are files like any other.
+                    if (ListSubFolders && !Entry.System && (!Hidden || FFindHiddenFolders))
                         SubFolders.push_back(std::move(Entry.Name));
                 } else if (Entry.Kind != TEntryKind::ekNothing && (!Hidden || FFindHiddenFiles) &&
                            std::any_of(FMasks.begin(), FMasks.end(), [&](const std::string& Mask) {
