@@ -107,7 +107,8 @@ public:
 private:
     struct TWalk;
 
-    void ScanFolder(TWalk& Walk, std::size_t Depth);
+    void RunWalk(TWalk& Walk);
+    void EnterFolder(TWalk& Walk);
     void AddMask(std::string Mask);
     void Fire(const TNotifyEvent& Event);
     void ReportError(const std::string& Path, std::string Cause);
