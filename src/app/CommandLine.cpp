@@ -89,6 +89,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
         } else if (A == "--export") {
             if (!Value(Line.ExportFolder) || Line.ExportFolder.empty())
                 return Fail("--export needs a folder");
+            Line.ExportFolder = NormaliseSeparators(Line.ExportFolder);
         } else {
             return Fail("unknown option '" + A + "'");
         }
@@ -104,7 +105,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
     if (Positional.size() > 1)
         return Fail("only one ROOT folder may be given");
     if (!Positional.empty()) {
-        Line.Root = Positional.front();
+        Line.Root = NormaliseSeparators(Positional.front());
         std::error_code Ec;
         if (!std::filesystem::is_directory(ToFsPath(Line.Root), Ec))
             return Fail("'" + Line.Root + "' is not a folder");
