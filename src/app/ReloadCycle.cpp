@@ -2,6 +2,8 @@
 
 #include "app/HorizonFile.h"
 #include "app/OutputFiles.h"
+#include "components/BmpWriter.h"
+#include "components/Errors.h"
 #include "components/Paths.h"
 #include "data/PassPipeline.h"
 #include "data/PassReader.h"
@@ -53,6 +55,8 @@ std::string TReloadCycle::PassPrefix(const std::string& PassFileName) {
 
 void TReloadCycle::Run(const TReloadSettings& Settings, std::unique_ptr<TAntennaList>& Antennas) {
     FSettings = Settings;
+    FTotals = {};
+    FPassFolders = 0;
     Antennas = std::make_unique<TAntennaList>();
     FAntennas = Antennas.get();
     FUnreadable.clear();
@@ -78,6 +82,14 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
         TreeScannerFiles.Scan();
         TreeScannerFiles.SetInitialFolder(nullptr);
     }
+    FTotals.PassFiles += static_cast<std::int64_t>(FPrefixes.size());
+    // A folder that cannot be listed may hold passes: it keeps its place, so
+    // the antennas after it keep their colours.
+    const bool Unlisted =
+        !Handle || (!FUnreadable.empty() && FUnreadable.back().Folder == Folder);
+    FAntennas->Last().ColourNumber = FPassFolders;
+    if (!FPrefixes.empty() || Unlisted)
+        ++FPassFolders;
     bool Interrupted = false;
     if (!FPrefixes.empty() && !FDriver.Closing())
         Interrupted = !ReadFolder(Handle);
@@ -93,17 +105,37 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     const int Number = FAntennas->Count() - 1;
     FCurrent.Samples = Antenna.SampleCount;
     TPolarImages Images = RenderPolarImages(Antenna, FSettings.LowNoiseOnly);
-    WritePolarImages(Images, Antenna.Name, FSettings.OutputFolder);
+    // Each file on its own, so that where writing may fail every one is tried.
+    const std::string Prefix = FSettings.OutputFolder + Antenna.Name;
+    WriteOutput([&] { SaveBmp32(Images.Distance, Prefix + DistanceImageSuffix); });
+    WriteOutput([&] { SaveBmp32(Images.Elevation, Prefix + ElevationImageSuffix); });
     const TPolarImages* Written = &Images;
     if (FSettings.KeepGrids) {
         FImages.push_back(std::move(Images));
         Written = &FImages.back();
     }
+    ++FTotals.Antennas;
+    FTotals.PassPairs += FCurrent.PassPairs;
+    FTotals.Samples += FCurrent.Samples;
     FDriver.AntennaKept(Number, Antenna, FCurrent);
-    WriteHorizonFile(Antenna, FSettings.OutputFolder);
+    WriteOutput([&] { WriteHorizonFile(Antenna, FSettings.OutputFolder); });
     FDriver.AntennaWritten(Number, Antenna, *Written);
     if (!FSettings.KeepGrids)
         Antenna.ReleaseGrids();
+}
+
+template <typename TWrite>
+void TReloadCycle::WriteOutput(TWrite Write) {
+    if (!FSettings.WriteFailuresAllowed) {
+        Write();
+        return;
+    }
+    try {
+        Write();
+    } catch (const EInOutError& E) {
+        if (FTotals.FilesNotWritten++ == 0)
+            FTotals.FirstWriteFailure = E.what();
+    }
 }
 
 // The pairs are read ahead on worker threads but added in order, each
@@ -230,6 +262,7 @@ bool TReloadCycle::ReadFolder(const std::shared_ptr<const TFolder>& Handle) {
         Cache->Save(Folder, Keep, NewTotal ? &*NewTotal : nullptr);
     };
 
+    TReloadProgress Progress{Folder, 0, static_cast<int>(FPrefixes.size()), FTotals.Antennas};
     TPassPipeline Pipeline(Handle, std::move(Jobs));
     std::size_t I = 0;
     for (; I < Pairs.size() && !FDriver.Closing(); ++I) {
@@ -257,6 +290,8 @@ bool TReloadCycle::ReadFolder(const std::shared_ptr<const TFolder>& Handle) {
             else if (Outcome.Present)
                 ++Unstored;
         }
+        ++Progress.Pass;
+        FDriver.PassRead(Progress);
         FDriver.ProcessMessages();
     }
     const bool Complete = I == Pairs.size();
