@@ -163,6 +163,13 @@ TEST(ChartLayout, LegendWidensThenElidesThenTakesColumns) {
         EXPECT_FALSE(E.Elided()) << E.Name;
 }
 
+TEST(ChartLayout, LegendShowsControlCharactersAsQuestionMarks) {
+    const TChartLayout Layout =
+        ChartLayout(TChartKind::ckDistance, 505, 257, Design, {"a\x01" "b\x7F"}, 0);
+    EXPECT_EQ(Layout.Legend[0].Name, "a?b?");
+    EXPECT_EQ(Layout.Legend[0].Text, "a?b?");
+}
+
 TEST(ChartLayout, DbLabelStepWidensInShortBoxes) {
     const struct {
         int Height, MinDb, Step;
