@@ -148,6 +148,7 @@ TChartLayout ChartLayout(TChartKind Kind, int Width, int Height, const TTextMetr
     Layout.Frame.Top = std::max(Layout.Frame.Top, (Metrics.Height + 1) / 2);
     // Control characters in a folder name show as '?', never as raw codes.
     std::vector<std::string> Shown;
+    Shown.reserve(Names.size());
     for (const std::string& Name : Names)
         Shown.push_back(PrintableText(Name));
     PlaceLegend(Layout, Width, Height, Metrics, Shown);

@@ -94,6 +94,7 @@ TTextMetrics TextMetricsOf(const QFont& Font) {
 TChartLayout ChartLayoutFor(TChartKind Kind, const QFont& Font, int Width, int Height,
                             const TAntennaList& Antennas, int PlotMinDb, int PlotMaxDb) {
     std::vector<std::string> Names;
+    Names.reserve(static_cast<std::size_t>(Antennas.Count()));
     for (int N = 0; N < Antennas.Count(); ++N)
         Names.push_back(Antennas.Items(N).Name);
     return ChartLayout(Kind, Width, Height, TextMetricsOf(Font), Names, PlotMinDb, PlotMaxDb);

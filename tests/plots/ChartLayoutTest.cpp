@@ -93,6 +93,7 @@ TEST(ChartLayout, LabelStepWidensWhenLabelsWouldMeet) {
 // never overlap, the legend stays inside the box, the plot keeps its place.
 TEST(ChartLayout, NothingOverlapsAtAnySize) {
     std::vector<std::string> Twelve;
+    Twelve.reserve(12);
     for (int N = 0; N < 12; ++N)
         Twelve.push_back("Antenna number " + std::to_string(N));
     for (const TTextMetrics* Metrics : {&Design, &Large})
@@ -152,6 +153,7 @@ TEST(ChartLayout, LegendWidensThenElidesThenTakesColumns) {
 
     // More names than rows: a second column beside the first.
     std::vector<std::string> Twelve;
+    Twelve.reserve(12);
     for (int N = 0; N < 12; ++N)
         Twelve.push_back("ant" + std::to_string(N));
     const TChartLayout Columns = ChartLayout(TChartKind::ckAzimuth, 505, 150, Design, Twelve, 0);
