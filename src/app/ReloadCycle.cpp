@@ -10,6 +10,7 @@
 #include "data/PassResult.h"
 
 #include <deque>
+#include <future>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -63,6 +64,12 @@ void TReloadCycle::Run(const TReloadSettings& Settings, std::unique_ptr<TAntenna
     FImages.clear();
     FDriver.ReloadStarted();
     TreeScannerFolders.SetInitialDirectory(Settings.RootFolder);
+    // However the walk ends, the last folder's cache file is whole when the
+    // reload returns.
+    struct TWaitAtEnd {
+        TReloadCycle& Cycle;
+        ~TWaitAtEnd() { Cycle.WaitForCacheWrite(); }
+    } WaitAtEnd{*this};
     TreeScannerFolders.Scan();
 }
 
@@ -105,10 +112,7 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     const int Number = FAntennas->Count() - 1;
     FCurrent.Samples = Antenna.SampleCount;
     TPolarImages Images = RenderPolarImages(Antenna, FSettings.LowNoiseOnly);
-    // Each file on its own, so that where writing may fail every one is tried.
-    const std::string Prefix = FSettings.OutputFolder + Antenna.Name;
-    WriteOutput([&] { SaveBmp32(Images.Distance, Prefix + DistanceImageSuffix); });
-    WriteOutput([&] { SaveBmp32(Images.Elevation, Prefix + ElevationImageSuffix); });
+    WriteImages(Antenna, Images);
     const TPolarImages* Written = &Images;
     if (FSettings.KeepGrids) {
         FImages.push_back(std::move(Images));
@@ -122,6 +126,26 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     FDriver.AntennaWritten(Number, Antenna, *Written);
     if (!FSettings.KeepGrids)
         Antenna.ReleaseGrids();
+}
+
+void TReloadCycle::WriteImages(const TAntennaData& Antenna, const TPolarImages& Images) {
+    // Each file on its own, so that where writing may fail every one is tried.
+    const std::string Prefix = FSettings.OutputFolder + Antenna.Name;
+    WriteOutput([&] { SaveBmp32(Images.Distance, Prefix + DistanceImageSuffix); });
+    WriteOutput([&] { SaveBmp32(Images.Elevation, Prefix + ElevationImageSuffix); });
+}
+
+void TReloadCycle::Redraw(const TReloadSettings& Settings, const TAntennaList& Antennas) {
+    FSettings = Settings;
+    FTotals.FilesNotWritten = 0;
+    FTotals.FirstWriteFailure.clear();
+    for (int N = 0; N < Antennas.Count() && N < ImagesKept(); ++N) {
+        const TAntennaData& Antenna = Antennas.Items(N);
+        TPolarImages& Images = FImages[static_cast<std::size_t>(N)];
+        Images = RenderPolarImages(Antenna, FSettings.LowNoiseOnly);
+        WriteImages(Antenna, Images);
+        WriteOutput([&] { WriteHorizonFile(Antenna, FSettings.OutputFolder); });
+    }
 }
 
 template <typename TWrite>
@@ -229,22 +253,6 @@ bool TReloadCycle::ReadFolder(const std::shared_ptr<const TFolder>& Handle) {
                 ReadPassPair(Antenna, Handle->Path() + FPrefixes[I]);
         }
     };
-    // The total of the entries kept, when the folder was read to its end.
-    const auto TotalOfKept = [&]() -> std::optional<std::string> {
-        if (Duplicates)
-            return std::nullopt;
-        // Every pair read is kept: the record itself is their total.
-        if (Unstored == 0)
-            return EncodePassResult(RecordResult(Antenna));
-        TAntennaData Sum;
-        for (const TCachedPair* Entry : Keep) {
-            const auto Result = DecodePassResult(Entry->Result);
-            if (!Result)
-                return std::nullopt;
-            MergePassResult(*Result, Sum);
-        }
-        return EncodePassResult(RecordResult(Sum));
-    };
     const auto SaveCache = [&](std::size_t Visited, bool Complete) {
         if (Cache == nullptr)
             return;
@@ -257,9 +265,18 @@ bool TReloadCycle::ReadFolder(const std::shared_ptr<const TFolder>& Handle) {
             Cache->Touch(Folder);
             return;
         }
-        const std::optional<std::string> NewTotal =
-            Complete ? TotalOfKept() : std::optional<std::string>();
-        Cache->Save(Folder, Keep, NewTotal ? &*NewTotal : nullptr);
+        TCacheWrite Write;
+        Write.Folder = Folder;
+        // A total only of a folder read to its end, where no pass file was
+        // read twice. When every pair read is kept, the record itself is
+        // their total: taken now, before the record goes on.
+        Write.WithTotal = Complete && !Duplicates;
+        if (Write.WithTotal && Unstored == 0)
+            Write.Total = RecordResult(Antenna);
+        Write.Keep = std::move(Keep);
+        Write.Stored = std::move(Stored);
+        Write.Fresh = std::move(Fresh);
+        StartCacheWrite(*Cache, std::move(Write));
     };
 
     TReloadProgress Progress{Folder, 0, static_cast<int>(FPrefixes.size()), FTotals.Antennas};
@@ -301,6 +318,41 @@ bool TReloadCycle::ReadFolder(const std::shared_ptr<const TFolder>& Handle) {
         MergeUnchanged(I);
     SaveCache(I, Complete);
     return Complete;
+}
+
+// The entries kept for a folder, their total, and the writing of its cache
+// file, on a thread of its own: a folder's file runs to megabytes, and the
+// next folder is read meanwhile. One write at a time, in folder order.
+void TReloadCycle::StartCacheWrite(const TPassCache& Cache, TCacheWrite Write) {
+    WaitForCacheWrite();
+    FCacheWrite = std::async(std::launch::async, [&Cache, Write = std::move(Write)]() mutable {
+        try {
+            std::optional<std::string> Total;
+            if (Write.Total) {
+                Total = EncodePassResult(*Write.Total);
+            } else if (Write.WithTotal) {
+                TAntennaData Sum;
+                bool Whole = true;
+                for (const TCachedPair* Entry : Write.Keep) {
+                    const auto Result = DecodePassResult(Entry->Result);
+                    Whole = Whole && Result.has_value();
+                    if (!Whole)
+                        break;
+                    MergePassResult(*Result, Sum);
+                }
+                if (Whole)
+                    Total = EncodePassResult(RecordResult(Sum));
+            }
+            Cache.Save(Write.Folder, Write.Keep, Total ? &*Total : nullptr);
+        } catch (const std::exception&) {
+            // A cache that cannot be written is only slower, never wrong.
+        }
+    });
+}
+
+void TReloadCycle::WaitForCacheWrite() {
+    if (FCacheWrite.valid())
+        FCacheWrite.get();
 }
 
 void TReloadCycle::TreeScannerFileFound(TTreeScanner& Sender) {

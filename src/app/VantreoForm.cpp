@@ -183,8 +183,9 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
     OpenButton->setMinimumHeight(Ui->ButtonRefresh->minimumHeight());
     FRecentMenu = new QMenu(OpenButton);
     OpenButton->setMenu(FRecentMenu);
-    Ui->LayoutControls->insertWidget(Ui->LayoutControls->indexOf(Ui->ButtonRefresh), OpenButton, 0,
-                                     Qt::AlignBottom);
+    // In the row of buttons, under the watch choice, which takes that row's
+    // width and adds none to the window's.
+    Ui->LayoutButtonRow->insertWidget(Ui->LayoutButtonRow->indexOf(Ui->ButtonRefresh), OpenButton);
     if (FSettings)
         FSettings->FolderShown(FRootFolder);
     FillRecentMenu();
@@ -401,7 +402,28 @@ void TFormMain::RadioGroupGoodSignalClick(int ItemIndex) {
     LowNoiseOnly = ItemIndex != 0;
     PlotMinDb = BottomOfDbAxis(LowNoiseOnly);
     SaveChoices();
-    TimerReloadTimer();
+    // The signal range changes how the grids are drawn, not what is read: the
+    // grids of a whole reload are drawn anew at once. A reload that runs, or
+    // one that failed or was cut short, reads the tree again.
+    if (FLastReloadWhole && !FReloading)
+        RedrawMaps();
+    else
+        TimerReloadTimer();
+}
+
+void TFormMain::RedrawMaps() {
+    TReloadSettings Settings;
+    Settings.OutputFolder = FRootFolder;
+    Settings.LowNoiseOnly = LowNoiseOnly;
+    Settings.WriteFailuresAllowed = true;
+    FCycle.Redraw(Settings, *FAntennas);
+    ReportReload(FLastReloadSeconds);
+    Ui->StatusBar1->showMessage(FIdleStatus);
+    for (int N = 0; TPaintBox* View = PolarView(N); ++N)
+        View->update();
+    for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
+        Box->update();
+    emit MapsRedrawn();
 }
 
 void TFormMain::RadioGroupPolarClick(int ItemIndex) {
@@ -470,9 +492,13 @@ QString TFormMain::RunReload() {
     // A request made during a failed reload still runs after it: the choice
     // the window shows must be the one its antennas were read with.
     QString Message;
+    FLastReloadWhole = false;
+    FProgressShown.invalidate();
     try {
         FCycle.Run(Settings, FAntennas);
-        ReportReload(static_cast<double>(Clock.nsecsElapsed()) / 1e9);
+        FLastReloadSeconds = static_cast<double>(Clock.nsecsElapsed()) / 1e9;
+        ReportReload(FLastReloadSeconds);
+        FLastReloadWhole = !FClosing && FCycle.ImagesKept() == FAntennas->Count();
     } catch (const std::exception& E) {
         Ui->StatusBar1->clearMessage();
         Message = FailureMessage(E);
@@ -522,6 +548,11 @@ void TFormMain::SetStatusText(const std::string& Text) {
 }
 
 void TFormMain::PassRead(const TReloadProgress& Progress) {
+    constexpr qint64 ProgressEveryMs = 100;
+    if (FProgressShown.isValid() && FProgressShown.elapsed() < ProgressEveryMs &&
+        Progress.Pass != Progress.PassCount)
+        return;
+    FProgressShown.start();
     Ui->StatusBar1->showMessage(ToQt(ProgressText(Progress)));
 }
 

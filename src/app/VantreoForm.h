@@ -8,6 +8,7 @@
 #include "data/PassCache.h"
 #include "plots/Readout.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -106,6 +107,8 @@ public:
 signals:
     // A reload has ended, finished or failed; the window is idle again.
     void ReloadFinished();
+    // A change of the signal range has drawn the maps anew without a reload.
+    void MapsRedrawn();
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -129,6 +132,9 @@ private:
     // quiet time.
     void TimerWatchTimer();
     void RadioGroupGoodSignalClick(int ItemIndex);
+    // Draws the maps and writes their files anew from the grids held, for the
+    // signal range chosen.
+    void RedrawMaps();
     void RadioGroupPolarClick(int ItemIndex);
     void TimerReloadTimer();
     void PaintBoxAnt0Paint(TPaintBox& Sender, QPainter& Canvas);
@@ -199,6 +205,14 @@ private:
     bool FShown = false;
     bool FReloading = false;
     bool FReloadPending = false;
+    // The last reload read every folder without a failure: its grids can be
+    // drawn anew for another signal range instead of reading the tree again.
+    bool FLastReloadWhole = false;
+    double FLastReloadSeconds = 0;
+    // When the status bar last showed a reload's progress: it is shown a few
+    // times a second, not after every pass, whose text would cost more to
+    // lay out than the pass costs to read from the cache.
+    QElapsedTimer FProgressShown;
     int FReloadsRun = 0;
     // The antenna whose page was current when the reload started: its page
     // becomes current again as soon as the reload keeps it.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -182,6 +183,17 @@ int WriteSome(int Fd, const char* Data, std::size_t Size) {
 int CloseFile(int Fd) {
     return ::_close(Fd);
 }
+int OpenExisting(const std::string& Name) {
+    return ::_wopen(ToFsPath(Name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+int ReadSome(int Fd, char* Data, std::size_t Size) {
+    return ::_read(Fd, Data, static_cast<unsigned>(Size));
+}
+bool IsRegularOfSize(int Fd, std::size_t Size) {
+    struct _stat64 Status {};
+    return ::_fstat64(Fd, &Status) == 0 && (Status.st_mode & _S_IFMT) == _S_IFREG &&
+           static_cast<std::uint64_t>(Status.st_size) == Size;
+}
 #else
 // Created new, never through a link someone placed under that name.
 int CreateExclusively(const std::string& Name) {
@@ -194,8 +206,51 @@ ssize_t WriteSome(int Fd, const char* Data, std::size_t Size) {
 int CloseFile(int Fd) {
     return ::close(Fd);
 }
+// Never through a link: a link is replaced by the file, not compared.
+int OpenExisting(const std::string& Name) {
+    return ::open(ToFsPath(Name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+}
+ssize_t ReadSome(int Fd, char* Data, std::size_t Size) {
+    return ::read(Fd, Data, Size);
+}
+bool IsRegularOfSize(int Fd, std::size_t Size) {
+    struct stat Status {};
+    return ::fstat(Fd, &Status) == 0 && S_ISREG(Status.st_mode) &&
+           static_cast<std::uint64_t>(Status.st_size) == Size;
+}
 #endif
+
+// Whether FileName is a regular file that holds exactly Contents.
+bool HoldsExactly(const std::string& FileName, std::string_view Contents) {
+    const int Fd = OpenExisting(FileName);
+    if (Fd < 0)
+        return false;
+    bool Same = IsRegularOfSize(Fd, Contents.size());
+    constexpr std::size_t Piece = 1 << 16;
+    std::string Buffer(std::min(Piece, Contents.size()), '\0');
+    std::size_t At = 0;
+    while (Same && At < Contents.size()) {
+        const auto Got = ReadSome(Fd, Buffer.data(), std::min(Piece, Contents.size() - At));
+        if (Got < 0 && errno == EINTR)
+            continue;
+        Same = Got > 0 && Contents.compare(At, static_cast<std::size_t>(Got),
+                                           std::string_view(Buffer.data(), static_cast<std::size_t>(Got))) == 0;
+        At += Got > 0 ? static_cast<std::size_t>(Got) : 0;
+    }
+    // Nothing past the expected end either.
+    char Extra = 0;
+    Same = Same && ReadSome(Fd, &Extra, 1) == 0;
+    CloseFile(Fd);
+    return Same;
+}
 } // namespace
+
+bool ReplaceFileUnlessSame(const std::string& FileName, std::string_view Contents) {
+    if (HoldsExactly(FileName, Contents))
+        return false;
+    WriteFileAtomically(FileName, Contents);
+    return true;
+}
 
 void WriteFileAtomically(const std::string& FileName, std::string_view Contents) {
     const std::string Folder = ExtractFilePath(FileName);

@@ -60,6 +60,10 @@ std::string ModuleFileName(void* Module);
 // through an existing name or link. Raises EInOutError naming FileName and
 // the cause.
 void WriteFileAtomically(const std::string& FileName, std::string_view Contents);
+// As WriteFileAtomically, but leaves FileName alone when it is a regular
+// file that holds Contents already: a reload that changes nothing rewrites
+// nothing. True when the file was written.
+bool ReplaceFileUnlessSame(const std::string& FileName, std::string_view Contents);
 // How the names of those temporary files begin: one that is left over was
 // left by a writer that did not finish.
 constexpr std::string_view TemporaryFilePrefix = ".vtmp";

@@ -189,32 +189,43 @@ void TPassCache::Save(const std::string& AntennaFolder,
                       const std::string* Total) const {
     if (FFolder.empty())
         return;
-    std::string Data = HeaderOf(AbsoluteFolder(AntennaFolder));
-    const auto AddFrame = [&Data](TByteWriter& Entry) {
-        TByteWriter Frame;
-        Frame.U32(static_cast<std::uint32_t>(Entry.Data().size()));
-        Frame.Bytes(Entry.Data());
-        Frame.U64(Checksum64(Entry.Data()));
-        Data += Frame.Data();
+    // Written in place, each frame's length filled in once its bytes are
+    // there: a folder's file runs to megabytes and is made at every change.
+    std::size_t Size = 64 + (Total != nullptr ? Total->size() : 0);
+    for (const TCachedPair* Pair : Pairs)
+        Size += 128 + Pair->Key.PassName.size() + Pair->Key.TelemName.size() + Pair->Result.size();
+    TByteWriter Out;
+    Out.Data().reserve(Size);
+    Out.Bytes(HeaderOf(AbsoluteFolder(AntennaFolder)));
+    const auto AddFrame = [&Out](const auto& WriteEntry) {
+        std::string& Data = Out.Data();
+        const std::size_t LengthAt = Data.size();
+        Out.U32(0);
+        WriteEntry();
+        const std::size_t Length = Data.size() - LengthAt - 4;
+        for (std::size_t I = 0; I < 4; ++I)
+            Data[LengthAt + I] = static_cast<char>((Length >> (8 * I)) & 0xFF);
+        Out.U64(Checksum64(std::string_view(Data).substr(LengthAt + 4, Length)));
     };
     for (const TCachedPair* Stored : Pairs) {
         const TCachedPair& Pair = *Stored;
-        TByteWriter Entry;
-        Entry.U8(PairEntry);
-        Entry.Text(Pair.Key.PassName);
-        Entry.Text(Pair.Key.TelemName);
-        WriteIdentity(Entry, Pair.Key.Pass);
-        WriteIdentity(Entry, Pair.Key.Telem);
-        Entry.Text(Pair.Result);
-        AddFrame(Entry);
+        AddFrame([&] {
+            Out.U8(PairEntry);
+            Out.Text(Pair.Key.PassName);
+            Out.Text(Pair.Key.TelemName);
+            WriteIdentity(Out, Pair.Key.Pass);
+            WriteIdentity(Out, Pair.Key.Telem);
+            Out.Text(Pair.Result);
+        });
     }
     if (Total != nullptr) {
-        TByteWriter Entry;
-        Entry.U8(TotalEntry);
-        Entry.Var(Pairs.size());
-        Entry.Text(*Total);
-        AddFrame(Entry);
+        AddFrame([&] {
+            Out.U8(TotalEntry);
+            Out.Var(Pairs.size());
+            Out.Text(*Total);
+        });
     }
+    const std::string& Data = Out.Data();
     try {
         std::error_code Ec;
         fs::create_directories(ToFsPath(FFolder), Ec);

@@ -389,7 +389,6 @@ private slots:
         QTRY_COMPARE(Form.ReloadsRun(), 2);
         QCOMPARE(Pages(Form)->tabText(Pages(Form)->currentIndex()), QString("beta"));
         Form.findChild<QRadioButton*>("RadioGroupGoodSignalItem1")->click();
-        QCOMPARE(Form.ReloadsRun(), 3);
         QCOMPARE(Pages(Form)->tabText(Pages(Form)->currentIndex()), QString("beta"));
         // Found by name: with a new antenna before it, beta moves one page on.
         WritePassPair(Dir, "Aardvark/A", {{10, 20}});
@@ -607,22 +606,42 @@ private slots:
         Form.findChild<QCheckBox*>("CheckBoxWatch")->click();
     }
 
-    void SignalRangeReloadsAndAllDataGivesTheFirstImagesAgain() {
+    // The signal range draws the grids held anew, maps and files, exactly as
+    // a reload with that range draws them, without reading the tree.
+    void SignalRangeRedrawsAsAReloadWouldAndAllDataGivesTheFirstImagesAgain() {
         test::TTempDir Dir;
         MakeTree(Dir);
         TFormMain Form(Dir.Path());
         Form.show();
         WaitForReload(Form);
-        const std::string First = test::ReadWholeFile(Dir.Path() + "Alpha-elev.bmp");
+        const std::vector<std::string> Files = {"Alpha-elev.bmp", "Alpha-dist.bmp",
+                                                "beta-elev.bmp", "Alpha-horiz.dat"};
+        std::vector<std::string> First;
+        for (const std::string& File : Files)
+            First.push_back(test::ReadWholeFile(Dir.Path() + File));
+        const QImage AllData = Form.PolarView(0)->grab().toImage();
+        QSignalSpy Redrawn(&Form, &TFormMain::MapsRedrawn);
         Form.findChild<QRadioButton*>("RadioGroupGoodSignalItem1")->click();
+        QCOMPARE(Form.ReloadsRun(), 1);
+        QCOMPARE(Redrawn.size(), 1);
+        QVERIFY(test::ReadWholeFile(Dir.Path() + "Alpha-elev.bmp") != First[0]);
+        QVERIFY(Form.PolarView(0)->grab().toImage() != AllData);
+        // What a reload with the low-noise range writes, byte for byte.
+        std::vector<std::string> Redrawn1;
+        for (const std::string& File : Files)
+            Redrawn1.push_back(test::ReadWholeFile(Dir.Path() + File));
+        Form.findChild<QPushButton*>("ButtonRefresh")->click();
         QCOMPARE(Form.ReloadsRun(), 2);
-        QVERIFY(test::ReadWholeFile(Dir.Path() + "Alpha-elev.bmp") != First);
+        for (std::size_t I = 0; I < Files.size(); ++I)
+            QCOMPARE(test::ReadWholeFile(Dir.Path() + Files[I]), Redrawn1[I]);
         Form.findChild<QRadioButton*>("RadioGroupGoodSignalItem0")->click();
-        QCOMPARE(Form.ReloadsRun(), 3);
-        QCOMPARE(test::ReadWholeFile(Dir.Path() + "Alpha-elev.bmp"), First);
+        QCOMPARE(Form.ReloadsRun(), 2);
+        for (std::size_t I = 0; I < Files.size(); ++I)
+            QCOMPARE(test::ReadWholeFile(Dir.Path() + Files[I]), First[I]);
+        QCOMPARE(Form.PolarView(0)->grab().toImage(), AllData);
         // Smooth repaints the azimuth chart only and reloads nothing.
         Form.findChild<QCheckBox*>("CheckBoxSmoothAz")->click();
-        QCOMPARE(Form.ReloadsRun(), 3);
+        QCOMPARE(Form.ReloadsRun(), 2);
     }
 
     void PolarModeKeepsTheSquareAndChangesTheHint() {
