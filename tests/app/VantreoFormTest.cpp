@@ -831,6 +831,10 @@ private slots:
         QCOMPARE(Form.ReloadsRun(), 3);
         // Said once, after the reload that ran last.
         QCOMPARE(Messages.size(), 2);
+        // The grids of a failed reload are not drawn anew: the tree is read.
+        Form.findChild<QRadioButton*>("RadioGroupGoodSignalItem0")->click();
+        QCOMPARE(Form.ReloadsRun(), 4);
+        QCOMPARE(Messages.size(), 3);
     }
 
     // A folder that cannot be read is named once after the reload, and the
