@@ -151,7 +151,7 @@ private:
     // Adds the folder's pairs to the last record, from the cache where they
     // are unchanged, each followed by the driver's turn. False when the
     // driver closing stopped it before the last pair.
-    bool ReadFolder(const std::shared_ptr<const TFolder>& Folder);
+    bool ReadFolder(const std::shared_ptr<const TFolder>& Handle);
     // What a folder's cache file is to hold, handed to the writing thread.
     struct TCacheWrite {
         std::string Folder;

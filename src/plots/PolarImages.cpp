@@ -72,7 +72,7 @@ void PaintCells(TBitmap32& Image, bool LowNoiseOnly, const TGrid& Grid) {
             const auto& Column = Grid[static_cast<std::size_t>(X)];
             for (int R = 0; R < Rows; ++R) {
                 const TPixel Colour =
-                    ColourOf(std::int32_t{Column[static_cast<std::size_t>(Top + R)]});
+                    ColourOf(std::int32_t{Column[static_cast<std::size_t>(Top) + static_cast<std::size_t>(R)]});
                 if (Colour.Value != 0)
                     Row[static_cast<std::size_t>(R)][X] = Colour;
             }

@@ -583,7 +583,7 @@ private slots:
         Form.WatchTimings = {std::chrono::milliseconds(20), std::chrono::milliseconds(400)};
         Form.show();
         WaitForReload(Form);
-        Pages(Form)->setCurrentIndex(VisibleTabs(Form).indexOf("beta"));
+        Pages(Form)->setCurrentIndex(static_cast<int>(VisibleTabs(Form).indexOf("beta")));
         const std::int64_t Samples = Form.Antennas().Items(2).SampleCount;
 
         WritePassPair(Dir, "gamma/B", {{10, 20}});
@@ -617,6 +617,7 @@ private slots:
         const std::vector<std::string> Files = {"Alpha-elev.bmp", "Alpha-dist.bmp",
                                                 "beta-elev.bmp", "Alpha-horiz.dat"};
         std::vector<std::string> First;
+        First.reserve(Files.size());
         for (const std::string& File : Files)
             First.push_back(test::ReadWholeFile(Dir.Path() + File));
         const QImage AllData = Form.PolarView(0)->grab().toImage();
@@ -628,6 +629,7 @@ private slots:
         QVERIFY(Form.PolarView(0)->grab().toImage() != AllData);
         // What a reload with the low-noise range writes, byte for byte.
         std::vector<std::string> Redrawn1;
+        Redrawn1.reserve(Files.size());
         for (const std::string& File : Files)
             Redrawn1.push_back(test::ReadWholeFile(Dir.Path() + File));
         Form.findChild<QPushButton*>("ButtonRefresh")->click();

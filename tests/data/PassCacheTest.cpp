@@ -162,6 +162,7 @@ struct TCacheFixture {
     }
     void Save(const std::vector<TCachedPair>& Pairs) const {
         std::vector<const TCachedPair*> Pointers;
+        Pointers.reserve(Pairs.size());
         for (const TCachedPair& Pair : Pairs)
             Pointers.push_back(&Pair);
         Cache.Save(Antenna, Pointers);
@@ -202,6 +203,7 @@ TEST(PassCache, DamagedForeignAndOlderEntriesAreNeverTrusted) {
     // Where each entry starts: its 4-byte length and its kind come before
     // the length and the bytes of its pass name.
     std::vector<std::size_t> Starts;
+    Starts.reserve(Pairs.size() + 1);
     for (const TCachedPair& Pair : Pairs)
         Starts.push_back(Good.find(Pair.Key.PassName) - 1 - 1 - 4);
     Starts.push_back(Good.size());
@@ -336,13 +338,16 @@ TEST(PassCache, TwoWritersLeaveAWholeFile) {
 TEST(PassCache, StaysWithinItsLimitOldestFirstAndClears) {
     test::TTempDir Dir;
     std::vector<std::string> Folders;
+    Folders.reserve(4);
     for (int I = 0; I < 4; ++I)
         Folders.push_back(Dir.MakeDir("ant" + std::to_string(I)));
     TCacheFixture Sizer;
     std::vector<TCachedPair> Pairs;
+    Pairs.reserve(20);
     for (int I = 0; I < 20; ++I)
         Pairs.push_back(Sizer.Entry("p" + std::to_string(I), 50 + I));
     std::vector<const TCachedPair*> Pointers;
+    Pointers.reserve(Pairs.size());
     for (const TCachedPair& Pair : Pairs)
         Pointers.push_back(&Pair);
     const std::string Folder = Dir.Path() + "cache/";
