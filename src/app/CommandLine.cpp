@@ -45,6 +45,7 @@ std::size_t QtOptionLength(const std::vector<std::string>& Arguments, std::size_
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
     TCommandLine Line;
     bool Batch = false;
+    bool ClearCache = false;
     bool OptionsEnded = false;
     std::vector<std::string> Positional;
     const auto Fail = [](std::string Error) {
@@ -72,6 +73,12 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
             return {Line, {}};
         } else if (A == "--batch") {
             Batch = true;
+        } else if (A == "--no-cache") {
+            Line.NoCache = true;
+        } else if (A == "--clear-cache") {
+            ClearCache = true;
+        } else if (A == "--watch") {
+            Line.Watch = true;
         } else if (A == "--low-noise") {
             Line.LowNoiseOnly = true;
         } else if (A == "--screenshot") {
@@ -96,12 +103,19 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
     }
     if (Batch && Line.Mode == TRunMode::rmScreenshot)
         return Fail("--batch and --screenshot exclude each other");
+    if (ClearCache && (Batch || Line.Mode == TRunMode::rmScreenshot || Line.NoCache ||
+                       Line.LowNoiseOnly || !Positional.empty()))
+        return Fail("--clear-cache empties the cache and does nothing else");
+    if (Line.Watch && !Batch)
+        return Fail("--watch works with --batch only; the window has its own choice");
     if (!Line.ExportFolder.empty() && !Batch)
         return Fail("--export works with --batch only");
     if (Line.ScreenshotMaximised && Line.Mode != TRunMode::rmScreenshot)
         return Fail("--maximised works with --screenshot only");
     if (Batch)
         Line.Mode = TRunMode::rmBatch;
+    if (ClearCache)
+        Line.Mode = TRunMode::rmClearCache;
     if (Positional.size() > 1)
         return Fail("only one ROOT folder may be given");
     if (!Positional.empty()) {
@@ -116,10 +130,12 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
 std::string UsageText(const std::string& ProgramName) {
     // The text is laid out as it reads.
     // clang-format off
-    return "Usage: " + ProgramName + " [ROOT]\n"
-           "       " + ProgramName + " --batch [--low-noise] [--export DIR] [ROOT]\n"
+    return "Usage: " + ProgramName + " [--no-cache] [ROOT]\n"
+           "       " + ProgramName + " --batch [--watch] [--low-noise] [--export DIR] [--no-cache]\n"
+           "                 [ROOT]\n"
            "       " + ProgramName + " --screenshot FILE.png [--tab N] [--maximised] [--low-noise]\n"
            "                 [ROOT]\n"
+           "       " + ProgramName + " --clear-cache\n"
            "\n"
            "Shows how well each antenna hears weather satellites, from the recorded\n"
            "passes (*pass.dat with *telem.dat) in the folder tree below ROOT. Every\n"
@@ -129,6 +145,9 @@ std::string UsageText(const std::string& ProgramName) {
            "instead, or asks for one.\n"
            "\n"
            "  --batch        read the tree and write the files without a window\n"
+           "  --watch        with --batch: keep running and write the files again\n"
+           "                 whenever passes have appeared or changed and then been\n"
+           "                 quiet for a few seconds; ends on Ctrl+C or SIGTERM\n"
            "  --low-noise    draw only low-noise samples (35 dB and more) in the images\n"
            "  --export DIR   with --batch: also write, per antenna, a 1-degree measured\n"
            "                 horizon (text and CSV), the curves and polar grids as CSV,\n"
@@ -139,6 +158,8 @@ std::string UsageText(const std::string& ProgramName) {
            "                 of the window and exit\n"
            "  --tab N        the tab shown in the screenshot (0 = the first)\n"
            "  --maximised    the screenshot of the window maximised on its screen\n"
+           "  --no-cache     read every pass again; neither use nor update the cache\n"
+           "  --clear-cache  empty the cache of pass results and exit\n"
            "  --version      print the program's version\n"
            "  --help         print this text\n"
            "\n"
@@ -146,7 +167,11 @@ std::string UsageText(const std::string& ProgramName) {
            "\n"
            "Exit status: 0 success; 1 a reload failed (the message names the file), a\n"
            "folder could not be read or standard output could not be written; 2 a\n"
-           "usage error.\n";
+           "usage error.\n"
+           "\n"
+           "What each pass adds is kept in the user's cache folder\n"
+           "($XDG_CACHE_HOME/vantreo, else ~/.cache/vantreo; %LOCALAPPDATA%\\vantreo on\n"
+           "Windows), so that a reload reads only the passes that are new or changed.\n";
     // clang-format on
 }
 

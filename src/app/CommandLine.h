@@ -7,7 +7,7 @@
 
 namespace vantreo {
 
-enum class TRunMode { rmWindow, rmBatch, rmScreenshot, rmHelp, rmVersion };
+enum class TRunMode { rmWindow, rmBatch, rmScreenshot, rmHelp, rmVersion, rmClearCache };
 
 struct TCommandLine {
     TRunMode Mode = TRunMode::rmWindow;
@@ -20,6 +20,10 @@ struct TCommandLine {
     bool ScreenshotMaximised = false;
     // Batch mode: where the exports for other software go; empty for none.
     std::string ExportFolder;
+    // Read every pass pair and neither read nor write the cache of results.
+    bool NoCache = false;
+    // Batch mode: keep running and read the tree again whenever it changes.
+    bool Watch = false;
 };
 
 // The result of parsing: the command line, or the reason it is not one.

@@ -108,6 +108,10 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
     connect(Ui->ButtonClose, &QPushButton::clicked, this, &TFormMain::ButtonCloseClick);
     connect(Ui->ButtonRefresh, &QPushButton::clicked, this, &TFormMain::ButtonRefreshClick);
     connect(Ui->CheckBoxSmoothAz, &QCheckBox::clicked, this, &TFormMain::CheckBoxSmoothAzClick);
+    connect(Ui->CheckBoxWatch, &QCheckBox::clicked, this, &TFormMain::CheckBoxWatchClick);
+    connect(&TimerWatch, &QTimer::timeout, this, &TFormMain::TimerWatchTimer);
+    Ui->CheckBoxWatch->setChecked(Choices.WatchForNewPasses);
+    SetCacheEnabled(true);
     // A page the user picks while a reload runs is where the user stays.
     connect(Ui->PageControlPlots, &QTabWidget::currentChanged, this, [this] {
         if (!FArrangingPages)
@@ -179,8 +183,9 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
     OpenButton->setMinimumHeight(Ui->ButtonRefresh->minimumHeight());
     FRecentMenu = new QMenu(OpenButton);
     OpenButton->setMenu(FRecentMenu);
-    Ui->LayoutControls->insertWidget(Ui->LayoutControls->indexOf(Ui->ButtonRefresh), OpenButton, 0,
-                                     Qt::AlignBottom);
+    // In the row of buttons, under the watch choice, which takes that row's
+    // width and adds none to the window's.
+    Ui->LayoutButtonRow->insertWidget(Ui->LayoutButtonRow->indexOf(Ui->ButtonRefresh), OpenButton);
     if (FSettings)
         FSettings->FolderShown(FRootFolder);
     FillRecentMenu();
@@ -300,6 +305,33 @@ void TFormMain::showEvent(QShowEvent* Event) {
 
 void TFormMain::FormShow() {
     TimerReload.start();
+    TimerWatch.setInterval(WatchTimings.Poll);
+    TimerWatch.start();
+}
+
+void TFormMain::SetCacheEnabled(bool Enabled) {
+    const std::string Folder = UserCacheFolder();
+    if (Enabled && !Folder.empty())
+        FCache.emplace(Folder);
+    else
+        FCache.reset();
+}
+
+// Watching starts from the tree as it is when chosen.
+void TFormMain::CheckBoxWatchClick(bool Checked) {
+    SaveChoices();
+    if (Checked && FWatch)
+        FWatch->Rebase();
+    else if (Checked && FShown)
+        FWatch.emplace([Root = FRootFolder] { return PassFilesFingerprint(Root); }, WatchTimings);
+}
+
+void TFormMain::TimerWatchTimer() {
+    if (!Ui->CheckBoxWatch->isChecked() || FReloading || !FWatch)
+        return;
+    // The reload keeps the page shown, as every reload does.
+    if (FWatch->Poll(TTreeWatch::TClock::now()))
+        TimerReloadTimer();
 }
 
 void TFormMain::closeEvent(QCloseEvent* Event) {
@@ -312,7 +344,8 @@ void TFormMain::closeEvent(QCloseEvent* Event) {
 
 void TFormMain::SaveChoices() {
     if (FSettings)
-        FSettings->SaveChoices({PolarByElevation, LowNoiseOnly, SmoothAzimuth()});
+        FSettings->SaveChoices(
+            {PolarByElevation, LowNoiseOnly, SmoothAzimuth(), Ui->CheckBoxWatch->isChecked()});
 }
 
 void TFormMain::OpenFolderClick() {
@@ -330,6 +363,8 @@ void TFormMain::OpenFolder(std::string Folder) {
     if (FSettings)
         FSettings->FolderShown(FRootFolder);
     FillRecentMenu();
+    // The watch follows the folder shown: it starts again with its reload.
+    FWatch.reset();
     TimerReloadTimer();
 }
 
@@ -367,7 +402,28 @@ void TFormMain::RadioGroupGoodSignalClick(int ItemIndex) {
     LowNoiseOnly = ItemIndex != 0;
     PlotMinDb = BottomOfDbAxis(LowNoiseOnly);
     SaveChoices();
-    TimerReloadTimer();
+    // The signal range changes how the grids are drawn, not what is read: the
+    // grids of a whole reload are drawn anew at once. A reload that runs, or
+    // one that failed or was cut short, reads the tree again.
+    if (FLastReloadWhole && !FReloading)
+        RedrawMaps();
+    else
+        TimerReloadTimer();
+}
+
+void TFormMain::RedrawMaps() {
+    TReloadSettings Settings;
+    Settings.OutputFolder = FRootFolder;
+    Settings.LowNoiseOnly = LowNoiseOnly;
+    Settings.WriteFailuresAllowed = true;
+    FCycle.Redraw(Settings, *FAntennas);
+    ReportReload(FLastReloadSeconds);
+    Ui->StatusBar1->showMessage(FIdleStatus);
+    for (int N = 0; TPaintBox* View = PolarView(N); ++N)
+        View->update();
+    for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
+        Box->update();
+    emit MapsRedrawn();
 }
 
 void TFormMain::RadioGroupPolarClick(int ItemIndex) {
@@ -419,6 +475,13 @@ QString TFormMain::RunReload() {
     Settings.RootFolder = FRootFolder;
     Settings.OutputFolder = FRootFolder;
     Settings.LowNoiseOnly = LowNoiseOnly;
+    Settings.Cache = FCache ? &*FCache : nullptr;
+    // The watch starts from the tree the first reload finds. Later reloads
+    // leave it alone: a look at the tree costs about what a reload through
+    // the cache costs, and passes that a reload of the user's has read
+    // already give at most one more reload, through the cache.
+    if (!FWatch && Ui->CheckBoxWatch->isChecked())
+        FWatch.emplace([Root = FRootFolder] { return PassFilesFingerprint(Root); }, WatchTimings);
     // A root the user may only read is shown all the same; one line in the
     // status bar says what could not be written.
     Settings.WriteFailuresAllowed = true;
@@ -429,9 +492,13 @@ QString TFormMain::RunReload() {
     // A request made during a failed reload still runs after it: the choice
     // the window shows must be the one its antennas were read with.
     QString Message;
+    FLastReloadWhole = false;
+    FProgressShown.invalidate();
     try {
         FCycle.Run(Settings, FAntennas);
-        ReportReload(static_cast<double>(Clock.nsecsElapsed()) / 1e9);
+        FLastReloadSeconds = static_cast<double>(Clock.nsecsElapsed()) / 1e9;
+        ReportReload(FLastReloadSeconds);
+        FLastReloadWhole = !FClosing && FCycle.ImagesKept() == FAntennas->Count();
     } catch (const std::exception& E) {
         Ui->StatusBar1->clearMessage();
         Message = FailureMessage(E);
@@ -481,6 +548,11 @@ void TFormMain::SetStatusText(const std::string& Text) {
 }
 
 void TFormMain::PassRead(const TReloadProgress& Progress) {
+    constexpr qint64 ProgressEveryMs = 100;
+    if (FProgressShown.isValid() && FProgressShown.elapsed() < ProgressEveryMs &&
+        Progress.Pass != Progress.PassCount)
+        return;
+    FProgressShown.start();
     Ui->StatusBar1->showMessage(ToQt(ProgressText(Progress)));
 }
 
