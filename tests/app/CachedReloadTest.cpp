@@ -180,9 +180,10 @@ TEST(CachedReload, GivesTheBytesOfAFullReadThroughEveryChangeOfTheTree) {
     EXPECT_EQ(C.Check("replaced by a file of the same size and time").Driver.Cached, 17);
 
     // A new folder, a removed one, a nested one.
-    fs::copy(ToFsPath(B), ToFsPath(C.Tree + "copy of B"));
+    // Folders named without their last separator, which Windows' copy refuses.
+    fs::copy(ToFsPath(B).parent_path(), ToFsPath(C.Tree + "copy of B"));
     fs::remove_all(ToFsPath(Station + Names[2]));
-    fs::copy(ToFsPath(A), ToFsPath(B + "nested"));
+    fs::copy(ToFsPath(A).parent_path(), ToFsPath(B + "nested"));
     test::AgeFiles(C.Tree);
     C.Check("folders added and removed");
     Run = C.Check("and read again");

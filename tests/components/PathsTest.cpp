@@ -82,7 +82,7 @@ TEST(ReplaceFileUnlessSame, LeavesOnlyAFileOfTheSameBytesAlone) {
     };
     int N = 0;
     for (const auto& C : Cases) {
-        const std::string Name = "f" + std::to_string(N++);
+        const std::string Name = std::to_string(N++) + ".bmp";
         C.Make(Name);
         EXPECT_EQ(ReplaceFileUnlessSame(Dir.Path() + Name, Bytes), C.Written) << C.Case;
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ToFsPath(Dir.Path() + Name)))) << C.Case;

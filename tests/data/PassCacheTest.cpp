@@ -301,7 +301,10 @@ TEST(PassCache, KeysTellChangedAndReplacedFiles) {
     EXPECT_NE(Replaced, Grown);
     // A pair without its telemetry has no key; names are found as the reader finds them.
     fs::rename(ToFsPath(Dir.Path() + "Atelem.dat"), ToFsPath(Dir.Path() + "ATELEM.DAT"));
+#ifndef _WIN32
+    // Windows finds the name asked for itself, whatever its letter case.
     EXPECT_EQ(PairKeyOf(Dir.Path() + "A")->TelemName, "ATELEM.DAT");
+#endif
     EXPECT_EQ(PairKeyOf(*TFolder::Open(Dir.Path()), "A"), PairKeyOf(Dir.Path() + "A"));
     fs::remove(ToFsPath(Dir.Path() + "ATELEM.DAT"));
     EXPECT_FALSE(PairKeyOf(Dir.Path() + "A"));
@@ -312,8 +315,8 @@ TEST(PassCache, TwoWritersLeaveAWholeFile) {
     TCacheFixture F;
     std::vector<TCachedPair> Mine, Theirs;
     for (int I = 0; I < 300; ++I) {
-        Mine.push_back(F.Entry("m" + std::to_string(I), 100 + I));
-        Theirs.push_back(F.Entry("t" + std::to_string(I), 100 + I));
+        Mine.push_back(F.Entry(std::to_string(I) + "m", 100 + I));
+        Theirs.push_back(F.Entry(std::to_string(I) + "t", 100 + I));
     }
     std::jthread Other([&] {
         for (int Round = 0; Round < 20; ++Round)
@@ -345,7 +348,7 @@ TEST(PassCache, StaysWithinItsLimitOldestFirstAndClears) {
     std::vector<TCachedPair> Pairs;
     Pairs.reserve(20);
     for (int I = 0; I < 20; ++I)
-        Pairs.push_back(Sizer.Entry("p" + std::to_string(I), 50 + I));
+        Pairs.push_back(Sizer.Entry(std::to_string(I) + "p", 50 + I));
     std::vector<const TCachedPair*> Pointers;
     Pointers.reserve(Pairs.size());
     for (const TCachedPair& Pair : Pairs)
