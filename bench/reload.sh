@@ -51,10 +51,14 @@ make_tree() { # FOLDER ANTENNAS PASSES SAMPLES [LONG_LINE]
 ARCHIVE=$WORK/archive-${ANTENNAS}x${PASSES}x${SAMPLES}
 make_tree "$ARCHIVE" "$ANTENNAS" "$PASSES" "$SAMPLES"
 mapfile -d '' FILES < <(find "$ARCHIVE" -type f \( -name '*pass.dat' -o -name '*telem.dat' \) -print0 | sort -z)
-BYTES=$(cat "${FILES[@]}" | wc -c)
+# The list of files in a file: archives of many passes have more names than
+# one command line takes, so cat and wc -l get them through xargs.
+LIST=$(mktemp)
+printf '%s\0' "${FILES[@]}" >"$LIST"
+BYTES=$(xargs -0 -a "$LIST" cat | wc -c)
 # Warm the page cache.
-cat "${FILES[@]}" >/dev/null
-cat "${FILES[@]}" >/dev/null
+xargs -0 -a "$LIST" cat >/dev/null
+xargs -0 -a "$LIST" cat >/dev/null
 
 TIMES=$(mktemp)
 OUT=$(mktemp)
@@ -69,7 +73,7 @@ cleanup() {
     rm -rf "$CACHE_HOME" "$CACHE_HOME.full" "$NEWONLY"
     find "$ARCHIVE" -name 'NEW-*' -delete 2>/dev/null || true
 }
-trap cleanup EXIT
+trap 'cleanup; rm -f "$LIST"' EXIT
 cleanup
 
 # One timed run of a command, its output into OUTPUT; keeps in WALL_<KEY>,
@@ -92,8 +96,8 @@ measure_once() { # KEY OUTPUT COMMAND...
 # machine does not fall on one of them only and skew the ratios.
 for ((Run = 0; Run < RUNS; ++Run)); do
     # cat writes to /dev/null, so that it times the reading alone.
-    measure_once CAT /dev/null cat "${FILES[@]}"
-    measure_once WC "$OUT" wc -l "${FILES[@]}"
+    measure_once CAT /dev/null xargs -0 -a "$LIST" cat
+    measure_once WC "$OUT" xargs -0 -a "$LIST" wc -l
     measure_once V "$OUT" "$VANTREO" --batch --no-cache "$ARCHIVE"
     rm -rf "$CACHE_HOME"
     measure_once FIRST /dev/null "$VANTREO" --batch "$ARCHIVE"
