@@ -1,7 +1,9 @@
 #include "app/BatchMode.h"
 
+#include "app/CompareExport.h"
 #include "app/DataExport.h"
 #include "app/OutputFiles.h"
+#include "app/RangedReading.h"
 #include "app/ReloadCycle.h"
 #include "components/Paths.h"
 
@@ -96,6 +98,8 @@ void Export(const TAntennaList& Antennas, std::string Folder, bool LowNoiseOnly,
 
 int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
              const TPictureExport& Pictures) {
+    if (Line.Compare)
+        return RunCompare(Line, Out, Err);
     TReloadSettings Settings;
     Settings.RootFolder = RootFolderOf(Line);
     Settings.OutputFolder = Settings.RootFolder;
@@ -120,6 +124,21 @@ int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
     while (Antennas->Count() > Batch.Kept())
         Antennas->Delete(Antennas->Count() - 1);
     try {
+        if (!Line.Range.Open()) {
+            // The files in the root cover every pass; the exports the range.
+            TRangedReading Ranged = ReadRange(Settings.RootFolder, Line.Range);
+            Antennas = std::move(Ranged.Antennas);
+            std::string Folder = Line.ExportFolder;
+            if (Folder.back() != PathDelim)
+                Folder += PathDelim;
+            MakeExportFolder(Folder);
+            WriteFileAtomically(Folder + PassesCsvName, TimedPassesCsv(Ranged.Passes));
+            std::int64_t Taken = 0;
+            for (const TTimedPass& Pass : Ranged.Passes)
+                Taken += Pass.Taken ? 1 : 0;
+            Out << "Exports cover " << Line.Range.Text() << ": " << Taken << " of "
+                << Ranged.Passes.size() << " pass files; wrote " << PassesCsvName << "\n";
+        }
         Export(*Antennas, Line.ExportFolder, Line.LowNoiseOnly, Pictures, Out);
     } catch (const std::exception& E) {
         Out.flush();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/RecordingTime.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,15 @@ struct TCommandLine {
     int ScreenshotTab = 0;
     // Batch mode: where the exports for other software go; empty for none.
     std::string ExportFolder;
+    // Batch mode: the exports cover only the passes recorded in this range.
+    TTimeRange Range;
+    // Batch mode: antenna CompareA in RangeA against CompareB in RangeB,
+    // written into the export folder instead of the usual files.
+    bool Compare = false;
+    std::string CompareA;
+    std::string CompareB;
+    TTimeRange RangeA;
+    TTimeRange RangeB;
 };
 
 // The result of parsing: the command line, or the reason it is not one.

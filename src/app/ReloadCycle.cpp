@@ -2,6 +2,7 @@
 
 #include "app/HorizonFile.h"
 #include "app/OutputFiles.h"
+#include "components/Errors.h"
 #include "components/Paths.h"
 #include "data/PassPipeline.h"
 
@@ -51,6 +52,8 @@ void TReloadCycle::Run(const TReloadSettings& Settings, std::unique_ptr<TAntenna
 
 void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     const std::string Folder = Sender.FileFound();
+    if (!FSettings.OnlyAntenna.empty() && AntennaName(Folder) != FSettings.OnlyAntenna)
+        return;
     FDriver.SetStatusText(" Processing files in: " + Folder);
     TreeScannerFiles.SetInitialDirectory(Folder);
     auto Record = std::make_unique<TAntennaData>();
@@ -58,7 +61,10 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     FAntennas->Add(std::move(Record));
     FCurrent = {};
     FPrefixes.clear();
+    FPassFiles.clear();
     TreeScannerFiles.Scan();
+    if (FSettings.TimePasses || !FSettings.Range.Open())
+        SelectByTime();
     // The pairs are read ahead on worker threads but added in order, each
     // followed by the window's turn, exactly as if read one after another.
     if (!FPrefixes.empty() && !FDriver.Closing()) {
@@ -79,13 +85,40 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     const int Number = FAntennas->Count() - 1;
     FCurrent.Samples = Antenna.SampleCount;
     TPolarImages Images = RenderPolarImages(Antenna, FSettings.LowNoiseOnly);
-    WritePolarImages(Images, Antenna.Name, FSettings.OutputFolder);
+    if (FSettings.WriteFiles)
+        WritePolarImages(Images, Antenna.Name, FSettings.OutputFolder);
     FImages.push_back(std::move(Images));
     FDriver.AntennaKept(Number, Antenna, FCurrent);
-    WriteHorizonFile(Antenna, FSettings.OutputFolder);
+    if (FSettings.WriteFiles)
+        WriteHorizonFile(Antenna, FSettings.OutputFolder);
+}
+
+void TReloadCycle::SelectByTime() {
+    std::size_t Kept = 0;
+    for (std::size_t I = 0; I < FPrefixes.size(); ++I) {
+        std::optional<TRecordingTime> Time;
+        try {
+            Time = RecordingTimeOf(FPassFiles[I]);
+        } catch (const EInOutError&) {
+            // The pass file went after the scan: the reader would skip it too.
+            continue;
+        }
+        const bool Taken = FSettings.Range.Contains(Time->Seconds);
+        FDriver.PassTimed(FPassFiles[I], *Time, Taken);
+        if (!Taken)
+            continue;
+        if (Kept != I) {
+            FPrefixes[Kept] = std::move(FPrefixes[I]);
+            FPassFiles[Kept] = std::move(FPassFiles[I]);
+        }
+        ++Kept;
+    }
+    FPrefixes.resize(Kept);
+    FPassFiles.resize(Kept);
 }
 
 void TReloadCycle::TreeScannerFileFound(TTreeScanner& Sender) {
+    FPassFiles.push_back(Sender.FileFound());
     FPrefixes.push_back(PassPrefix(Sender.FileFound()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "components/TreeScan.h"
 #include "data/AntennaData.h"
+#include "data/RecordingTime.h"
 #include "plots/PolarImages.h"
 
 #include <cstdint>
@@ -34,6 +35,13 @@ public:
     virtual void ProcessMessages() {}
     // Once true, no further pass file is read; the walk runs to its end.
     virtual bool Closing() const { return false; }
+    // With the passes timed: the recording time of a pass file of the folder
+    // being read, and whether the range takes it. In the scanner's order.
+    virtual void PassTimed(const std::string& PassFile, const TRecordingTime& Time, bool Taken) {
+        (void)PassFile;
+        (void)Time;
+        (void)Taken;
+    }
 };
 
 struct TReloadSettings {
@@ -42,6 +50,16 @@ struct TReloadSettings {
     std::string RootFolder;
     std::string OutputFolder;
     bool LowNoiseOnly = false;
+    // Only the passes recorded in this range are read; an open range reads all.
+    TTimeRange Range;
+    // Tell the driver every pass's recording time (always done for a range).
+    bool TimePasses = false;
+    // Only the folders of the antenna of this name; empty for every folder.
+    std::string OnlyAntenna;
+    // Write the images and horizon files. Readings of a range or for a
+    // comparison write exports only: the files in the output folder always
+    // describe all passes.
+    bool WriteFiles = true;
 };
 
 // One reload: walks the tree from the root, makes one antenna per folder with
@@ -79,8 +97,14 @@ private:
     TAntennaList* FAntennas = nullptr;
     std::vector<TPolarImages> FImages;
     TAntennaReport FCurrent;
-    // The pass prefixes of the folder being read, in the file scanner's order.
+    // Keeps the pairs whose recording time the range takes, timing each for
+    // the driver when asked.
+    void SelectByTime();
+
+    // The pass prefixes of the folder being read, in the file scanner's order,
+    // and the pass files they came from.
     std::vector<std::string> FPrefixes;
+    std::vector<std::string> FPassFiles;
 };
 
 } // namespace vantreo

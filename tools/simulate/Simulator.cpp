@@ -20,7 +20,6 @@ constexpr double EarthMuKm3PerS2 = 398600.4418;
 constexpr double EarthRotationRadPerS = 7.2921159e-5;
 // The planes of sun-synchronous orbits turn once a year, with the sun.
 constexpr double NodeDriftRadPerS = 2.0 * Pi / (365.2422 * 86400.0);
-constexpr double SecondsPerDay = 86400.0;
 
 constexpr double ScanStepSeconds = 20.0;
 constexpr double ScanLimitSeconds = 366.0 * SecondsPerDay;
@@ -217,10 +216,7 @@ void ApplySector(TSkyMask& Mask, std::string_view Entry) {
         Mask[static_cast<std::size_t>((From + I) % AzimuthCells)] = Cell;
 }
 
-TSkyMask MaskFromSectors(std::string_view Sectors) {
-    TSkyMask Mask{};
-    if (Trim(Sectors).empty())
-        Fail("a mask needs at least one sector");
+void ApplySectors(TSkyMask& Mask, std::string_view Sectors) {
     while (true) {
         const std::size_t Comma = Sectors.find(',');
         ApplySector(Mask, Sectors.substr(0, Comma));
@@ -228,6 +224,13 @@ TSkyMask MaskFromSectors(std::string_view Sectors) {
             break;
         Sectors.remove_prefix(Comma + 1);
     }
+}
+
+TSkyMask MaskFromSectors(std::string_view Sectors) {
+    TSkyMask Mask{};
+    if (Trim(Sectors).empty())
+        Fail("a mask needs at least one sector");
+    ApplySectors(Mask, Sectors);
     return Mask;
 }
 
@@ -247,15 +250,6 @@ bool Equal(std::string_view A, std::string_view B) {
 } // namespace
 
 // ---- calendar -------------------------------------------------------------
-
-std::int64_t DaysFromCivil(int Year, int Month, int Day) {
-    const std::int64_t Y = Year - (Month <= 2 ? 1 : 0);
-    const std::int64_t Era = FloorDiv(Y, 400);
-    const std::int64_t Yoe = Y - Era * 400;
-    const std::int64_t Doy = (153 * (Month > 2 ? Month - 3 : Month + 9) + 2) / 5 + Day - 1;
-    const std::int64_t Doe = Yoe * 365 + Yoe / 4 - Yoe / 100 + Doy;
-    return Era * 146097 + Doe - 719468;
-}
 
 std::int64_t ParseDate(std::string_view Text) {
     const auto Bad = [&] { Fail("date " + QuoteForMessage(Text) + " is not a valid YYYY-MM-DD"); };
@@ -468,9 +462,44 @@ TAntennaModel ParseAntenna(std::string_view Text) {
     Antenna.Name = std::string(Text.substr(0, First));
     if (!IsUsableFolderName(Antenna.Name))
         Fail("antenna name " + QuoteForMessage(Antenna.Name) + " cannot name a folder");
-    Antenna.Pattern = ParseGainPattern(Text.substr(First + 1, Second - First - 1));
+    std::string_view Pattern = Text.substr(First + 1, Second - First - 1);
+    // A gain of its own after the pattern's name: "qfh-6", "turnstile+2.5".
+    if (const std::size_t Sign = Pattern.find_first_of("+-"); Sign != std::string_view::npos) {
+        const std::string_view Gain = Pattern.substr(Sign);
+        if (!TryStrToFloat(Gain, Antenna.GainDb) || !(std::abs(Antenna.GainDb) <= 60.0))
+            Fail("antenna " + QuoteForMessage(Text) + ": the gain " + QuoteForMessage(Gain) +
+                 " is not a number of dB from -60 to 60");
+        Pattern = Pattern.substr(0, Sign);
+    }
+    Antenna.Pattern = ParseGainPattern(Pattern);
     Antenna.Mask = ParseSkyMask(Text.substr(Second + 1));
     return Antenna;
+}
+
+const TSkyMask& TAntennaModel::MaskOn(std::int64_t Day) const {
+    return ObstacleFrom && Day >= *ObstacleFrom ? MaskWithObstacle : Mask;
+}
+
+void AddObstacle(std::vector<TAntennaModel>& Antennas, std::string_view Text) {
+    const std::size_t First = Text.find(':');
+    const std::size_t Second = First == std::string_view::npos ? First : Text.find(':', First + 1);
+    if (Second == std::string_view::npos)
+        Fail("obstacle " + QuoteForMessage(Text) + " is not NAME:YYYY-MM-DD:SECTORS");
+    const std::string_view Name = Text.substr(0, First);
+    const auto Found = std::find_if(Antennas.begin(), Antennas.end(),
+                                    [&](const TAntennaModel& A) { return Equal(A.Name, Name); });
+    if (Found == Antennas.end())
+        Fail("obstacle " + QuoteForMessage(Text) + ": no antenna named " + QuoteForMessage(Name));
+    if (Found->ObstacleFrom)
+        Fail("obstacle " + QuoteForMessage(Text) + ": the antenna has one already");
+    const std::int64_t Day = ParseDate(Text.substr(First + 1, Second - First - 1));
+    TSkyMask Later = Found->Mask;
+    const std::string_view Sectors = Text.substr(Second + 1);
+    if (Trim(Sectors).empty())
+        Fail("obstacle " + QuoteForMessage(Text) + " needs at least one sector");
+    ApplySectors(Later, Sectors);
+    Found->ObstacleFrom = Day;
+    Found->MaskWithObstacle = Later;
 }
 
 std::vector<TAntennaModel> DefaultAntennas() {
@@ -594,6 +623,8 @@ TSimPass SimulatePass(const TSky& Sky, const TSkyPass& Pass, const TAntennaModel
             Sim.Padding.push_back(Geo(Tick));
     }
 
+    // An obstacle that appeared on a day stands in every pass from that day on.
+    const TSkyMask& Mask = Antenna.MaskOn(Day);
     const double Fading = std::exp(-1.0 / (FadingTimeSeconds * Rate));
     const double FadingKick = FadingSigmaDb * std::sqrt(1.0 - Fading * Fading);
     double Slow = FadingSigmaDb * Normal(Random);
@@ -610,7 +641,7 @@ TSimPass SimulatePass(const TSky& Sky, const TSkyPass& Pass, const TAntennaModel
 
         const double El = L.Geo.Elevation();
         const double Az = L.Geo.Azimuth();
-        const TMaskCell& Cell = MaskAt(Antenna.Mask, Az);
+        const TMaskCell& Cell = MaskAt(Mask, Az);
         const bool BelowMask = El < Cell.Elevation;
         if (El <= 0 || (BelowMask && Cell.Blocks())) {
             L.Kind = El <= 0 ? TFrameKind::fkNoSignal : TFrameKind::fkBlocked;
@@ -618,7 +649,7 @@ TSimPass SimulatePass(const TSky& Sky, const TSkyPass& Pass, const TAntennaModel
         } else {
             const double Spread =
                 JitterSigmaDb + MultipathSigmaDb * std::exp(-El / MultipathScaleDeg);
-            L.SnrDb = ReferenceSnrDb + PatternGainDb(Antenna.Pattern, Az, El) -
+            L.SnrDb = ReferenceSnrDb + PatternGainDb(Antenna.Pattern, Az, El) + Antenna.GainDb -
                       20.0 * std::log10(SlantRangeKm(El) / (OrbitRadiusKm - EarthRadiusKm)) -
                       (BelowMask ? Cell.LossDb : 0.0) + Slow + Spread * Fast;
             if (L.SnrDb < DecodeMinSnrDb)

@@ -10,6 +10,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -32,6 +33,11 @@ constexpr std::string_view UsageText =
     "                            Default: \"Roof QFH:qfh:open\",\n"
     "                            \"Balcony turnstile:turnstile:balcony\",\n"
     "                            \"Garden dipole:dipole:house\" and \"Attic:attic:attic\".\n"
+    "                            PATTERN may carry a gain of its own in dB:\n"
+    "                            \"Old:qfh-6:open\" hears 6 dB less than \"qfh\".\n"
+    "      --obstacle NAME:YYYY-MM-DD:FROM-TO:ELEVATION[:LOSS],...\n"
+    "                            from that day on, the sectors stand in the sky of\n"
+    "                            the antenna NAME as well\n"
     "  -n, --passes N            passes per antenna (default 20)\n"
     "  -s, --seed N              random seed, the same seed gives the same files (default 1)\n"
     "      --lat DEGREES         station latitude, north positive (default 52.0)\n"
@@ -78,6 +84,8 @@ std::uint64_t SeedOption(std::string_view Option, std::string_view Text) {
 // Reads the command line into Settings; false when only the help was asked for.
 bool ParseCommandLine(int Argc, char** Argv, vantreo::TSimSettings& Settings) {
     bool AntennaGiven = false;
+    // Obstacles name their antenna: they wait until every antenna is known.
+    std::vector<std::string> Obstacles;
     for (int I = 1; I < Argc; ++I) {
         std::string_view Option = Argv[I];
         std::string_view Value;
@@ -108,6 +116,8 @@ bool ParseCommandLine(int Argc, char** Argv, vantreo::TSimSettings& Settings) {
                     Settings.Antennas.clear();
                 AntennaGiven = true;
                 Settings.Antennas.push_back(vantreo::ParseAntenna(Next()));
+            } else if (Option == "--obstacle") {
+                Obstacles.emplace_back(Next());
             } else if (Option == "-n" || Option == "--passes") {
                 Settings.PassesPerAntenna = IntegerOption(Option, Next());
             } else if (Option == "-s" || Option == "--seed") {
@@ -134,6 +144,8 @@ bool ParseCommandLine(int Argc, char** Argv, vantreo::TSimSettings& Settings) {
         }
     }
     try {
+        for (const std::string& Obstacle : Obstacles)
+            vantreo::AddObstacle(Settings.Antennas, Obstacle);
         vantreo::CheckSettings(Settings);
     } catch (const vantreo::EConversionFailure& E) {
         throw EUsage(E.what());
