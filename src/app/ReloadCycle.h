@@ -51,11 +51,11 @@ struct TReloadSettings {
     std::string OutputFolder;
     bool LowNoiseOnly = false;
     // Only the passes recorded in this range are read; an open range reads all.
-    TTimeRange Range;
+    TTimeRange Range{};
     // Tell the driver every pass's recording time (always done for a range).
     bool TimePasses = false;
     // Only the folders of the antenna of this name; empty for every folder.
-    std::string OnlyAntenna;
+    std::string OnlyAntenna{};
     // Write the images and horizon files. Readings of a range or for a
     // comparison write exports only: the files in the output folder always
     // describe all passes.
