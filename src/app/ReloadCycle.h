@@ -37,11 +37,8 @@ public:
     virtual bool Closing() const { return false; }
     // With the passes timed: the recording time of a pass file of the folder
     // being read, and whether the range takes it. In the scanner's order.
-    virtual void PassTimed(const std::string& PassFile, const TRecordingTime& Time, bool Taken) {
-        (void)PassFile;
-        (void)Time;
-        (void)Taken;
-    }
+    virtual void PassTimed(const std::string& /*PassFile*/, const TRecordingTime& /*Time*/,
+                           bool /*Taken*/) {}
 };
 
 struct TReloadSettings {
