@@ -94,7 +94,7 @@ void WriteLongLinePair(const std::filesystem::path& Folder, long long Bytes) {
             for (long long Done = 0; Done < Bytes; Done += static_cast<long long>(Block.size()))
                 PassFile.Write(Block);
         }
-        PassFile.Print("\n");
+        PassFile.Write("\n");
         TelemFile.Print("9000 f 12000 %d\n", 100 + I);
     }
 }

@@ -33,6 +33,7 @@ std::vector<std::string> PassLines() {
 
 std::vector<std::string> TelemLines() {
     std::vector<std::string> Result;
+    Result.reserve(Lines);
     for (int I = 0; I < Lines; ++I)
         Result.push_back(std::to_string(9000 + I % 7) + " 33 " + std::to_string(12000 + I % 5) +
                          " " + std::to_string(100 + (I * 37) % 900));

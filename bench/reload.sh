@@ -6,7 +6,8 @@
 #   bench/reload.sh            # 10 antennas x 300 passes, about 1 GB
 # Settings by environment: BUILD (default build/release), VANTREO_BENCH_DIR
 # (default /tmp/vantreo-bench), ANTENNAS, PASSES, SAMPLES (per pass),
-# LONG_LINE (bytes of the pathological line, 0 to skip), RUNS (best of).
+# LONG_LINE (bytes of the pathological line, 0 to skip), MANY_ANTENNAS (folders
+# of one sample each whose peak memory is measured, 0 to skip), RUNS (best of).
 set -euo pipefail
 
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -16,6 +17,7 @@ ANTENNAS=${ANTENNAS:-10}
 PASSES=${PASSES:-300}
 SAMPLES=${SAMPLES:-7000}
 LONG_LINE=${LONG_LINE:-1073741824}
+MANY_ANTENNAS=${MANY_ANTENNAS:-1000}
 RUNS=${RUNS:-3}
 RESULTS=${RESULTS:-$HERE/results.txt}
 
@@ -92,6 +94,30 @@ if ((LONG_LINE > 0)); then
     NORMAL_RSS=$RSS_NORMAL LONG_RSS=$RSS_LONG LONG_WALL=$WALL_LONG
 fi
 
+# Memory must not grow with the number of antennas: many folders of one
+# sample each, read without and with the exports.
+MANY_RSS=- MANY_EXPORT_RSS=- MANY_WALL=-
+if ((MANY_ANTENNAS > 0)); then
+    MANY_TREE=$WORK/antennas-$MANY_ANTENNAS
+    if [[ ! -e $MANY_TREE/.complete ]]; then
+        rm -rf "$MANY_TREE"
+        echo "writing $MANY_TREE ..." >&2
+        for ((A = 0; A < MANY_ANTENNAS; ++A)); do
+            mkdir -p "$MANY_TREE/a$A"
+            printf '10:00:00 10 20\n' >"$MANY_TREE/a$A/Apass.dat"
+            printf '9000 f 12000 350\n' >"$MANY_TREE/a$A/Atelem.dat"
+        done
+        touch "$MANY_TREE/.complete"
+    fi
+    MANY_EXPORT=$(mktemp -d)
+    for ((Run = 0; Run < RUNS; ++Run)); do
+        measure_once MANY "$OUT" "$VANTREO" --batch "$MANY_TREE"
+        measure_once MANY_EXPORT "$OUT" "$VANTREO" --batch --export "$MANY_EXPORT" "$MANY_TREE"
+    done
+    rm -rf "$MANY_EXPORT"
+    MANY_RSS=$RSS_MANY MANY_WALL=$WALL_MANY MANY_EXPORT_RSS=$RSS_MANY_EXPORT
+fi
+
 MB=$(awk -v b="$BYTES" 'BEGIN { printf "%.1f", b / 1e6 }')
 row() { # NAME WALL CPU RSS
     awk -v n="$1" -v w="$2" -v c="$3" -v r="$4" -v mb="$MB" -v s="${5:-}" -v cw="$CAT_WALL" -v ww="$WC_WALL" 'BEGIN {
@@ -110,6 +136,9 @@ row() { # NAME WALL CPU RSS
     row "wc -l" "$WC_WALL" "$WC_CPU" "$WC_RSS"
     row "vantreo --batch" "$V_WALL" "$V_CPU" "$V_RSS" "$SAMPLES_READ"
     echo "samples read: $SAMPLES_READ; window's longest wait during the reload: $GAP"
+    if ((MANY_ANTENNAS > 0)); then
+        echo "$MANY_ANTENNAS antennas of one sample each: peak $MANY_RSS MB in $MANY_WALL s; with --export: peak $MANY_EXPORT_RSS MB"
+    fi
     if ((LONG_LINE > 0)); then
         echo "one line of $LONG_LINE bytes: peak $LONG_RSS MB in $LONG_WALL s; the same pair without it: peak $NORMAL_RSS MB"
     fi

@@ -3,10 +3,17 @@
 #include "components/Paths.h"
 
 #include <atomic>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vantreo::test {
@@ -24,15 +31,70 @@ TTempDir::TTempDir() {
     FPath = FromFsPath(Base) + PathDelim;
 }
 
+namespace {
+// Removes a tree holding one folder handle at a time, deepest folders
+// first, so that trees deeper than the longest path are removed too, and
+// folders a test made unreadable are opened up first.
+void RemoveTree(const std::string& Path) {
+    ::chmod(Path.c_str(), 0700);
+    int Fd = ::open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (Fd < 0) {
+        ::unlink(Path.c_str());
+        return;
+    }
+    std::vector<std::string> Names;
+    for (;;) {
+        std::string SubFolder;
+        if (DIR* Stream = ::fdopendir(::openat(Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))) {
+            std::vector<std::string> Files;
+            while (const dirent* Item = ::readdir(Stream)) {
+                const std::string Name = Item->d_name;
+                if (Name == "." || Name == "..")
+                    continue;
+                struct stat Status {};
+                if (::fstatat(Fd, Name.c_str(), &Status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISDIR(Status.st_mode)) {
+                    SubFolder = Name;
+                    break;
+                }
+                Files.push_back(Name);
+            }
+            ::closedir(Stream);
+            for (const std::string& Name : Files)
+                ::unlinkat(Fd, Name.c_str(), 0);
+        }
+        if (!SubFolder.empty()) {
+            ::fchmodat(Fd, SubFolder.c_str(), 0700, 0);
+            const int Sub = ::openat(Fd, SubFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+            if (Sub >= 0) {
+                ::close(Fd);
+                Fd = Sub;
+                Names.push_back(SubFolder);
+                continue;
+            }
+            ::unlinkat(Fd, SubFolder.c_str(), AT_REMOVEDIR);
+        }
+        if (Names.empty())
+            break;
+        const int Parent = ::openat(Fd, "..", O_RDONLY | O_DIRECTORY);
+        ::close(Fd);
+        if (Parent < 0)
+            return;
+        Fd = Parent;
+        ::unlinkat(Fd, Names.back().c_str(), AT_REMOVEDIR);
+        Names.pop_back();
+    }
+    ::close(Fd);
+    ::rmdir(Path.c_str());
+}
+} // namespace
+
 TTempDir::~TTempDir() {
-    std::error_code Ec;
-    std::filesystem::permissions(ToFsPath(FPath), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, Ec);
-    std::filesystem::remove_all(ToFsPath(FPath), Ec);
+    RemoveTree(FPath);
 }
 
 std::string TTempDir::Write(std::string_view RelativeName, std::string_view Contents) const {
-    const std::string Full = FPath + std::string(RelativeName);
+    std::string Full = FPath + std::string(RelativeName);
     std::filesystem::create_directories(ToFsPath(ExtractFilePath(Full)));
     std::ofstream Out(ToFsPath(Full), std::ios::binary);
     Out.write(Contents.data(), static_cast<std::streamsize>(Contents.size()));
@@ -56,6 +118,30 @@ std::string ReadWholeFile(const std::string& Path) {
     return Out.str();
 }
 
+std::string WriteBelow(const TTempDir& Dir, const std::vector<std::string>& Chain,
+                       const std::string& Name, std::string_view Contents) {
+    int Fd = ::open(Dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string Path = Dir.Path();
+    for (const std::string& Folder : Chain) {
+        ::mkdirat(Fd, Folder.c_str(), 0755);
+        const int Sub = ::openat(Fd, Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(Fd);
+        if (Sub < 0)
+            throw std::runtime_error("cannot make test folder " + Path + Folder);
+        Fd = Sub;
+        Path += Folder + PathDelim;
+    }
+    const int File = ::openat(Fd, Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::close(Fd);
+    const bool Written = File >= 0 && ::write(File, Contents.data(), Contents.size()) ==
+                                          static_cast<ssize_t>(Contents.size());
+    if (File >= 0)
+        ::close(File);
+    if (!Written)
+        throw std::runtime_error("cannot write test file " + Path + Name);
+    return Path + Name;
+}
+
 void WritePassPair(const TTempDir& Dir, const std::string& Prefix,
                    const std::vector<std::pair<double, double>>& Samples, int Noise) {
     std::string Pass;
@@ -66,6 +152,114 @@ void WritePassPair(const TTempDir& Dir, const std::string& Prefix,
     }
     Dir.Write(Prefix + "pass.dat", Pass);
     Dir.Write(Prefix + "telem.dat", Telem);
+}
+
+namespace {
+std::atomic<bool> Failing{false};
+std::thread::id Granted;
+} // namespace
+
+TFailingLargeAllocations::TFailingLargeAllocations() {
+    Granted = std::this_thread::get_id();
+    Failing = true;
+}
+
+TFailingLargeAllocations::~TFailingLargeAllocations() {
+    Failing = false;
+}
+
+bool TFailingLargeAllocations::Works() {
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    return true;
+#endif
+}
+
+bool TFailingLargeAllocations::Refuses(std::size_t Size) {
+    return Size >= LargeBlock && Failing.load(std::memory_order_relaxed) &&
+           std::this_thread::get_id() != Granted;
+}
+
+TUnprivilegedRun RunUnprivileged(const TTempDir& Dir, const std::function<std::string()>& Body) {
+    TUnprivilegedRun Run;
+    if (::geteuid() != 0) {
+        Run.Ran = true;
+        Run.Result = Body();
+        return Run;
+    }
+    // The conventional unprivileged user and group.
+    constexpr uid_t Nobody = 65534;
+    constexpr gid_t NoGroup = 65534;
+    std::error_code Ec;
+    if (::lchown(Dir.Path().c_str(), Nobody, NoGroup) != 0) {
+        Run.Why = "cannot hand the test folder to an unprivileged user";
+        return Run;
+    }
+    for (auto It = std::filesystem::recursive_directory_iterator(ToFsPath(Dir.Path()), Ec);
+         !Ec && It != std::filesystem::recursive_directory_iterator(); It.increment(Ec))
+        if (::lchown(It->path().c_str(), Nobody, NoGroup) != 0)
+            Ec = std::error_code(errno, std::generic_category());
+    if (Ec) {
+        Run.Why = "cannot hand the test tree to an unprivileged user: " + Ec.message();
+        return Run;
+    }
+    int Pipe[2];
+    if (::pipe(Pipe) != 0) {
+        Run.Why = "no pipe to the unprivileged child";
+        return Run;
+    }
+    const pid_t Child = ::fork();
+    if (Child < 0) {
+        ::close(Pipe[0]);
+        ::close(Pipe[1]);
+        Run.Why = "cannot start an unprivileged child";
+        return Run;
+    }
+    if (Child == 0) {
+        ::close(Pipe[0]);
+        std::string Result;
+        int Code = 0;
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(NoGroup, NoGroup, NoGroup) != 0 ||
+            ::setresuid(Nobody, Nobody, Nobody) != 0) {
+            Result = std::string("cannot give up the superuser's rights: ") + std::strerror(errno);
+            Code = 3;
+        } else {
+            try {
+                Result = Body();
+            } catch (const std::exception& E) {
+                Result = std::string("the test body raised: ") + E.what();
+            }
+        }
+        for (std::size_t Done = 0; Done < Result.size();) {
+            const ssize_t N = ::write(Pipe[1], Result.data() + Done, Result.size() - Done);
+            if (N <= 0)
+                break;
+            Done += static_cast<std::size_t>(N);
+        }
+        ::close(Pipe[1]);
+        ::_exit(Code);
+    }
+    ::close(Pipe[1]);
+    char Buffer[4096];
+    for (;;) {
+        const ssize_t N = ::read(Pipe[0], Buffer, sizeof Buffer);
+        if (N <= 0)
+            break;
+        Run.Result.append(Buffer, static_cast<std::size_t>(N));
+    }
+    ::close(Pipe[0]);
+    int Status = 0;
+    ::waitpid(Child, &Status, 0);
+    if (WIFEXITED(Status) && WEXITSTATUS(Status) == 3) {
+        Run.Why = Run.Result;
+        return Run;
+    }
+    if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+        Run.Result +=
+            "\n(the unprivileged child ended abnormally, status " + std::to_string(Status) + ")";
+    Run.Ran = true;
+    return Run;
 }
 
 } // namespace vantreo::test

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace vantreo::test {
+
+// The version the build embeds in its programs, as the project states it.
+constexpr std::string_view ProjectVersion = PROJECT_VERSION;
+constexpr int ProjectVersionMajor = PROJECT_VERSION_MAJOR;
+constexpr int ProjectVersionMinor = PROJECT_VERSION_MINOR;
+constexpr int ProjectVersionTweak = PROJECT_VERSION_TWEAK;
+// The product version shows only the first two numbers.
+inline std::string ProductVersion() {
+    return std::to_string(ProjectVersionMajor) + "." + std::to_string(ProjectVersionMinor);
+}
 
 // A fresh folder for one test, removed with everything in it afterwards.
 // Path() ends with the separator.
@@ -27,10 +38,50 @@ private:
 
 std::string ReadWholeFile(const std::string& Path);
 
+// Writes Contents as file Name in the folder reached from Dir through the
+// folders Chain (made when missing), each opened relative to the one
+// before: the path may be longer than the system accepts in one piece.
+// Returns the path as text.
+std::string WriteBelow(const TTempDir& Dir, const std::vector<std::string>& Chain,
+                       const std::string& Name, std::string_view Contents);
+
 // A pass pair without header, Prefix + "pass.dat" and Prefix + "telem.dat",
 // whose samples are all accepted: the azimuths and elevations given, each
 // with the same noise value (350 gives 33 dB).
 void WritePassPair(const TTempDir& Dir, const std::string& Prefix,
                    const std::vector<std::pair<double, double>>& Samples, int Noise = 350);
+
+// While one lives, operator new refuses every block of LargeBlock bytes or
+// more asked for on another thread than the one that made it, as a machine
+// short of memory refuses a large block and still grants small ones. Only
+// where the test program has its own operator new (not under the
+// sanitizers); Works() tells.
+class TFailingLargeAllocations {
+public:
+    static constexpr std::size_t LargeBlock = 64 * 1024;
+    TFailingLargeAllocations();
+    ~TFailingLargeAllocations();
+    TFailingLargeAllocations(const TFailingLargeAllocations&) = delete;
+    TFailingLargeAllocations& operator=(const TFailingLargeAllocations&) = delete;
+    static bool Works();
+    // For the test program's operator new: whether to refuse this block.
+    static bool Refuses(std::size_t Size);
+};
+
+// What running a piece of a test as an unprivileged user gave.
+struct TUnprivilegedRun {
+    // False when it could not be run so: Why says why (a reason to skip).
+    bool Ran = false;
+    std::string Why;
+    // What the body returned.
+    std::string Result;
+};
+
+// Runs Body where permissions are checked as for any user: directly when the
+// tests run as an ordinary user; as the superuser (as CI runs them), in a
+// child process that first hands Dir's tree to the user "nobody" and then
+// gives up its rights for good. Body reports through its result only, which
+// the caller checks: the child's own test assertions would be lost.
+TUnprivilegedRun RunUnprivileged(const TTempDir& Dir, const std::function<std::string()>& Body);
 
 } // namespace vantreo::test

@@ -6,18 +6,104 @@
 #include "app/RangedReading.h"
 #include "app/ReloadCycle.h"
 #include "components/Paths.h"
+#include "components/Text.h"
 
+#include <algorithm>
+#include <optional>
 #include <ostream>
 
 namespace vantreo {
 
 namespace {
 
+std::string Joined(const std::vector<std::string>& Names) {
+    std::string Text;
+    for (const std::string& Name : Names)
+        Text += (Text.empty() ? "" : ", ") + Name;
+    return Text;
+}
+
+// The exports, made for each antenna as soon as its files are written, while
+// its grids and images are there; the record then lets go of them. The report
+// lines wait for the end of the reload, after its summary. A failure stops
+// the exporting, not the reload.
+class TExporter {
+public:
+    TExporter(std::string Folder, const TPictureExport& Pictures)
+        : FFolder(std::move(Folder)), FPictures(Pictures) {
+        if (FFolder.back() != PathDelim)
+            FFolder += PathDelim;
+    }
+
+    void Add(const TAntennaData& Antenna, const TPolarImages& Images) {
+        if (!FFailure.empty())
+            return;
+        try {
+            MakeFolder();
+            const std::optional<int> Minimum =
+                RecommendedMinimumElevation(MeasuredHorizon(Antenna));
+            std::string Line = "Exported " + PrintableText(Antenna.Name) + ": " +
+                               PrintableText(Joined(ExportAntennaData(Antenna, FFolder))) +
+                               "; recommended minimum elevation " +
+                               (Minimum ? std::to_string(*Minimum) + " degrees" : "none") + "\n";
+            if (FPictures)
+                for (std::string& Name : FPictures.Maps(Antenna, Images, FFolder))
+                    FPictureNames.push_back(std::move(Name));
+            FLines += Line;
+        } catch (const std::exception& E) {
+            FFailure = E.what();
+        }
+    }
+
+    // The charts over the antennas exported, and the report. Returns the
+    // exit status: 1 when an export failed.
+    int Finish(const TAntennaList& Antennas, bool LowNoiseOnly, std::ostream& Out,
+               std::ostream& Err) {
+        if (FFailure.empty()) {
+            try {
+                MakeFolder();
+                if (FPictures)
+                    for (std::string& Name : FPictures.Charts(Antennas, FFolder, LowNoiseOnly))
+                        FPictureNames.push_back(std::move(Name));
+            } catch (const std::exception& E) {
+                FFailure = E.what();
+            }
+        }
+        Out << FLines;
+        if (!FFailure.empty()) {
+            Out.flush();
+            Err << PrintableText(FFailure)
+                << "\nThe export stopped there; files written before it stay.\n";
+            return 1;
+        }
+        if (FPictures)
+            Out << "Pictures: " << PrintableText(Joined(FPictureNames)) << "\n";
+        else
+            Out << "No pictures: this build has no Qt to draw them.\n";
+        Out << "Exports in " << FFolder << "\n";
+        return 0;
+    }
+
+private:
+    void MakeFolder() {
+        if (!FMade)
+            MakeExportFolder(FFolder);
+        FMade = true;
+    }
+
+    std::string FFolder;
+    const TPictureExport& FPictures;
+    bool FMade = false;
+    std::string FLines;
+    std::vector<std::string> FPictureNames;
+    std::string FFailure;
+};
+
 // Prints each antenna once it is complete: its horizon file is written after
 // it is reported kept, so its line waits for the next folder or the end.
 class TBatchDriver : public TReloadDriver {
 public:
-    explicit TBatchDriver(std::ostream& Out) : FOut(Out) {}
+    TBatchDriver(std::ostream& Out, TExporter* Exporter) : FOut(Out), FExporter(Exporter) {}
 
     void SetStatusText(const std::string& Text) override {
         if (!Text.empty())
@@ -29,8 +115,14 @@ public:
         FKept = Number + 1;
         FPending = true;
         FNumber = Number;
-        FName = Antenna.Name;
+        // One line per antenna, whatever the name holds.
+        FName = PrintableText(Antenna.Name);
         FReport = Report;
+    }
+
+    void AntennaWritten(int, const TAntennaData& Antenna, const TPolarImages& Images) override {
+        if (FExporter)
+            FExporter->Add(Antenna, Images);
     }
 
     void Flush() {
@@ -57,6 +149,7 @@ public:
 
 private:
     std::ostream& FOut;
+    TExporter* FExporter;
     int FKept = 0;
     bool FPending = false;
     int FNumber = 0;
@@ -67,31 +160,64 @@ private:
     std::int64_t FSamples = 0;
 };
 
-std::string Joined(const std::vector<std::string>& Names) {
-    std::string Text;
-    for (const std::string& Name : Names)
-        Text += (Text.empty() ? "" : ", ") + Name;
-    return Text;
-}
+// The reading of a range for the exports: each antenna is exported as the
+// full reload would, and every pass is timed for passes.csv.
+class TRangeExportDriver : public TReloadDriver {
+public:
+    explicit TRangeExportDriver(TExporter& Exporter) : FExporter(Exporter) {}
 
-// The exports of every antenna in the list into Folder.
-void Export(const TAntennaList& Antennas, std::string Folder, bool LowNoiseOnly,
-            const TPictureExport& Pictures, std::ostream& Out) {
-    if (Folder.back() != PathDelim)
-        Folder += PathDelim;
-    MakeExportFolder(Folder);
-    for (int N = 0; N < Antennas.Count(); ++N) {
-        const TAntennaData& Antenna = Antennas.Items(N);
-        const std::optional<int> Minimum = RecommendedMinimumElevation(MeasuredHorizon(Antenna));
-        Out << "Exported " << Antenna.Name << ": " << Joined(ExportAntennaData(Antenna, Folder))
-            << "; recommended minimum elevation "
-            << (Minimum ? std::to_string(*Minimum) + " degrees" : std::string("none")) << "\n";
+    void SetStatusText(const std::string&) override {}
+    void AntennaKept(int Number, const TAntennaData&, const TAntennaReport&) override {
+        FKept = Number + 1;
     }
-    if (Pictures)
-        Out << "Pictures: " << Joined(Pictures(Antennas, Folder, LowNoiseOnly)) << "\n";
-    else
-        Out << "No pictures: this build has no Qt to draw them.\n";
-    Out << "Exports in " << Folder << "\n";
+    void AntennaWritten(int, const TAntennaData& Antenna, const TPolarImages& Images) override {
+        FExporter.Add(Antenna, Images);
+    }
+    void PassTimed(const std::string& PassFile, const TRecordingTime& Time, bool Taken) override {
+        Passes.push_back(
+            {TReloadCycle::AntennaName(ExtractFilePath(PassFile)), PassFile, Time, Taken});
+    }
+
+    int Kept() const { return FKept; }
+    std::vector<TTimedPass> Passes;
+
+private:
+    TExporter& FExporter;
+    int FKept = 0;
+};
+
+// Reads the passes of the range into Antennas, exporting each antenna, and
+// writes passes.csv. The files in the root were written by the full reload
+// and cover every pass. Returns the exit status.
+int ExportRange(const TCommandLine& Line, TReloadSettings Settings, TExporter& Exporter,
+                std::unique_ptr<TAntennaList>& Antennas, std::ostream& Out, std::ostream& Err) {
+    Settings.Range = Line.Range;
+    Settings.TimePasses = true;
+    Settings.WriteFiles = false;
+    TRangeExportDriver Driver(Exporter);
+    TReloadCycle Cycle(Driver);
+    int Status = 0;
+    try {
+        Cycle.Run(Settings, Antennas);
+        std::string Folder = Line.ExportFolder;
+        if (Folder.back() != PathDelim)
+            Folder += PathDelim;
+        MakeExportFolder(Folder);
+        WriteFileAtomically(Folder + PassesCsvName, TimedPassesCsv(Driver.Passes));
+        const auto Taken = std::count_if(Driver.Passes.begin(), Driver.Passes.end(),
+                                         [](const TTimedPass& Pass) { return Pass.Taken; });
+        Out << "Exports cover " << Line.Range.Text() << ": " << Taken << " of "
+            << Driver.Passes.size() << " pass files; wrote " << PassesCsvName << "\n";
+    } catch (const std::exception& E) {
+        Out.flush();
+        Err << PrintableText(E.what())
+            << "\nThe reading of the range stopped there; files written before it stay.\n";
+        Status = 1;
+    }
+    if (Antennas)
+        while (Antennas->Count() > Driver.Kept())
+            Antennas->Delete(Antennas->Count() - 1);
+    return Status;
 }
 
 } // namespace
@@ -104,9 +230,16 @@ int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
     Settings.RootFolder = RootFolderOf(Line);
     Settings.OutputFolder = Settings.RootFolder;
     Settings.LowNoiseOnly = Line.LowNoiseOnly;
+    // Nothing draws from the grids once the files are written.
+    Settings.KeepGrids = false;
 
+    std::optional<TExporter> Exporter;
+    if (!Line.ExportFolder.empty())
+        Exporter.emplace(Line.ExportFolder, Pictures);
     std::unique_ptr<TAntennaList> Antennas;
-    TBatchDriver Batch(Out);
+    // With a range the exports come from a reading of their own.
+    const bool Ranged = !Line.Range.Open();
+    TBatchDriver Batch(Out, Exporter && !Ranged ? &*Exporter : nullptr);
     TReloadCycle Cycle(Batch);
     int Status = 0;
     try {
@@ -115,36 +248,32 @@ int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
         Batch.Summary(Settings.OutputFolder);
     } catch (const std::exception& E) {
         Out.flush();
-        Err << E.what() << "\nThe reload stopped there; files written before it stay.\n";
+        Err << PrintableText(E.what())
+            << "\nThe reload stopped there; files written before it stay.\n";
         Status = 1;
     }
-    if (Line.ExportFolder.empty() || !Antennas)
+    // Folders that could not be read are no reason to stop, but the result
+    // is not the whole tree: the run says so and fails once all is written.
+    if (!Cycle.UnreadableFolders().empty()) {
+        Out.flush();
+        for (const TFolderFailure& Failure : Cycle.UnreadableFolders())
+            Err << PrintableText(Failure.Folder) << ": " << Failure.Cause << "\n";
+        Err << (Cycle.UnreadableFolders().size() == 1 ? "This folder" : "These folders")
+            << " could not be read; antennas in or below "
+            << (Cycle.UnreadableFolders().size() == 1 ? "it" : "them") << " are missing.\n";
+        Status = 1;
+    }
+    if (!Exporter || !Antennas)
         return Status;
-    // Only complete antennas are exported, and the charts compare just those.
+    // Only complete antennas were exported, and the charts compare just those.
     while (Antennas->Count() > Batch.Kept())
         Antennas->Delete(Antennas->Count() - 1);
-    try {
-        if (!Line.Range.Open()) {
-            // The files in the root cover every pass; the exports the range.
-            TRangedReading Ranged = ReadRange(Settings.RootFolder, Line.Range);
-            Antennas = std::move(Ranged.Antennas);
-            std::string Folder = Line.ExportFolder;
-            if (Folder.back() != PathDelim)
-                Folder += PathDelim;
-            MakeExportFolder(Folder);
-            WriteFileAtomically(Folder + PassesCsvName, TimedPassesCsv(Ranged.Passes));
-            std::int64_t Taken = 0;
-            for (const TTimedPass& Pass : Ranged.Passes)
-                Taken += Pass.Taken ? 1 : 0;
-            Out << "Exports cover " << Line.Range.Text() << ": " << Taken << " of "
-                << Ranged.Passes.size() << " pass files; wrote " << PassesCsvName << "\n";
-        }
-        Export(*Antennas, Line.ExportFolder, Line.LowNoiseOnly, Pictures, Out);
-    } catch (const std::exception& E) {
-        Out.flush();
-        Err << E.what() << "\nThe export stopped there; files written before it stay.\n";
+    if (Ranged && ExportRange(Line, Settings, *Exporter, Antennas, Out, Err) != 0)
         Status = 1;
-    }
+    if (!Antennas)
+        return Status;
+    if (Exporter->Finish(*Antennas, Line.LowNoiseOnly, Out, Err) != 0)
+        Status = 1;
     return Status;
 }
 

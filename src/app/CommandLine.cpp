@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 namespace vantreo {
 
@@ -78,6 +80,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
             if (!Days)
                 return Fail(A + ": '" + Date + "' is not a date YYYY-MM-DD");
             Dates[*Day] = Days;
+        } else if (A == "--maximised") {
+            Line.ScreenshotMaximised = true;
         } else if (A == "--export") {
             if (!Value(Line.ExportFolder) || Line.ExportFolder.empty())
                 return Fail("--export needs a folder");
@@ -89,6 +93,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
         return Fail("--batch and --screenshot exclude each other");
     if (!Line.ExportFolder.empty() && !Batch)
         return Fail("--export works with --batch only");
+    if (Line.ScreenshotMaximised && Line.Mode != TRunMode::rmScreenshot)
+        return Fail("--maximised works with --screenshot only");
     const auto RangeOf = [&](std::size_t Since, std::size_t Until) {
         return TTimeRange{Dates[Since] ? Dates[Since] : Dates[dSince],
                           Dates[Until] ? Dates[Until] : Dates[dUntil]};
@@ -127,14 +133,18 @@ std::string UsageText(const std::string& ProgramName) {
     return "Usage: " + ProgramName + " [ROOT]\n"
            "       " + ProgramName + " --batch [--low-noise] [--export DIR] [ROOT]\n"
            "       " + ProgramName + " --batch [--since DATE] [--until DATE] --export DIR [ROOT]\n"
-           "       " + ProgramName + " --batch --compare A B [--since/--until[-a|-b] DATE]... --export DIR [ROOT]\n"
-           "       " + ProgramName + " --screenshot FILE.png [--tab N] [--low-noise] [ROOT]\n"
+           "       " + ProgramName + " --batch --compare A B [--since DATE] [--until DATE]\n"
+           "                 [--since-a DATE] [--until-a DATE] [--since-b DATE] [--until-b DATE]\n"
+           "                 --export DIR [ROOT]\n"
+           "       " + ProgramName + " --screenshot FILE.png [--tab N] [--maximised] [--low-noise]\n"
+           "                 [ROOT]\n"
            "\n"
            "Shows how well each antenna hears weather satellites, from the recorded\n"
            "passes (*pass.dat with *telem.dat) in the folder tree below ROOT. Every\n"
            "folder with passes is an antenna. Images (NAME-dist.bmp, NAME-elev.bmp) and\n"
            "horizon files (NAME-horiz.dat) are written into ROOT. ROOT defaults to the\n"
-           "folder of the program.\n"
+           "folder of the program; an installed window reads the folder it showed last\n"
+           "instead, or asks for one.\n"
            "\n"
            "  --batch        read the tree and write the files without a window\n"
            "  --low-noise    draw only low-noise samples (35 dB and more) in the images\n"
@@ -161,19 +171,25 @@ std::string UsageText(const std::string& ProgramName) {
            "                 open the window, wait for the first reload, save a picture\n"
            "                 of the window and exit\n"
            "  --tab N        the tab shown in the screenshot (0 = the first)\n"
+           "  --maximised    the screenshot of the window maximised on its screen\n"
            "  --version      print the program's version\n"
            "  --help         print this text\n"
            "\n"
-           "Exit status: 0 success, 1 a reload failed (the message names the file),\n"
-           "2 a usage error.\n";
+           "Exit status: 0 success; 1 a reload failed (the message names the file), a\n"
+           "folder could not be read or standard output could not be written; 2 a\n"
+           "usage error.\n";
     // clang-format on
 }
 
 std::string RootFolderOf(const TCommandLine& Line) {
     if (Line.Root.empty())
         return ExecutableFolder();
-    std::string Root = Line.Root;
-    if (Root.back() != PathDelim)
+    // Resolved, so that "." or "a/.." gives the folder's own name to the
+    // antenna there, not a name that hides its files or climbs out.
+    std::error_code Ec;
+    const std::filesystem::path Absolute = std::filesystem::absolute(ToFsPath(Line.Root), Ec);
+    std::string Root = Ec ? Line.Root : FromFsPath(Absolute.lexically_normal());
+    if (Root.empty() || Root.back() != PathDelim)
         Root += PathDelim;
     return Root;
 }

@@ -17,6 +17,8 @@ struct TCommandLine {
     std::string Root;
     std::string ScreenshotFile;
     int ScreenshotTab = 0;
+    // The screenshot of the window maximised on its screen.
+    bool ScreenshotMaximised = false;
     // Batch mode: where the exports for other software go; empty for none.
     std::string ExportFolder;
     // Batch mode: the exports cover only the passes recorded in this range.

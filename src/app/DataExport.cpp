@@ -74,7 +74,7 @@ std::string MeasuredHorizonText(const TAntennaData& Antenna) {
     // The text is laid out as it reads.
     // clang-format off
     std::string Text =
-        "# Measured horizon of antenna: " + Antenna.Name + "\n"
+        "# Measured horizon of antenna: " + PrintableText(Antenna.Name) + "\n"
         "# One line per azimuth degree: azimuth elevation, both in degrees.\n"
         "# The elevation at degree d is the lowest elevation with an accepted sample\n"
         "# at azimuth d-4 .. d+5 (wrapping round 0), counted only below " +

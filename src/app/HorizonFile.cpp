@@ -2,6 +2,7 @@
 
 #include "app/OutputFiles.h"
 #include "components/Paths.h"
+#include "components/Text.h"
 
 #include <algorithm>
 
@@ -22,8 +23,10 @@ std::optional<int> HorizonAround(const TAntennaData& Antenna, int Degree) {
 }
 
 std::string HorizonFileText(const TAntennaData& Antenna) {
-    std::string Text = "; Automatically generated horizon file for: " + Antenna.Name + "\r\n" +
-                       "; Be sure to check and edit before use!\r\n" + ";\r\n";
+    // A line break in the name would make a data line of the rest of it.
+    std::string Text =
+        "; Automatically generated horizon file for: " + PrintableText(Antenna.Name) + "\r\n" +
+        "; Be sure to check and edit before use!\r\n" + ";\r\n";
     // Sector s covers 10s-4 .. 10s+5, so sector 0 wraps round to 356..359.
     for (int S = 0; S < Sectors; ++S)
         if (const std::optional<int> Lowest = HorizonAround(Antenna, SectorWidth * S))

@@ -93,8 +93,17 @@ std::string ChartBaseName(TChartKind Kind) {
     return "azimuth-chart";
 }
 
-std::vector<std::string> ExportPictures(const TAntennaList& Antennas, const std::string& Folder,
-                                        bool LowNoiseOnly) {
+std::vector<std::string> ExportMapPictures(const TAntennaData& Antenna, const TPolarImages& Images,
+                                           const std::string& Folder) {
+    const std::string Names[] = {Antenna.Name + DistanceMapPngSuffix,
+                                 Antenna.Name + ElevationMapPngSuffix};
+    WritePicture(Folder + Names[0], MapPng(Images.Distance));
+    WritePicture(Folder + Names[1], MapPng(Images.Elevation));
+    return {Names[0], Names[1]};
+}
+
+std::vector<std::string> ExportChartPictures(const TAntennaList& Antennas,
+                                             const std::string& Folder, bool LowNoiseOnly) {
     // Fonts and painting need an application object; the batch mode runs
     // without one and may have no display.
     static int Argc = 3;
@@ -108,30 +117,24 @@ std::vector<std::string> ExportPictures(const TAntennaList& Antennas, const std:
         Application = std::make_unique<QGuiApplication>(Argc, Argv.data());
 
     std::vector<std::string> Names;
-    const auto Write = [&](const std::string& Name, const QByteArray& Bytes) {
-        WritePicture(Folder + Name, Bytes);
-        Names.push_back(Name);
-    };
-    for (int N = 0; N < Antennas.Count(); ++N) {
-        const TAntennaData& Antenna = Antennas.Items(N);
-        const TPolarImages Images = RenderPolarImages(Antenna, LowNoiseOnly);
-        Write(Antenna.Name + DistanceMapPngSuffix, MapPng(Images.Distance));
-        Write(Antenna.Name + ElevationMapPngSuffix, MapPng(Images.Elevation));
-    }
     TChartPicture Chart;
     Chart.Font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     Chart.PlotMinDb = BottomOfDbAxis(LowNoiseOnly);
     for (const TChartKind Kind :
          {TChartKind::ckDistance, TChartKind::ckElevation, TChartKind::ckAzimuth}) {
         Chart.Kind = Kind;
-        Write(ChartBaseName(Kind) + ".png", ChartPng(Chart, Antennas));
-        Write(ChartBaseName(Kind) + ".svg", ChartSvg(Chart, Antennas));
+        for (const bool Svg : {false, true}) {
+            const std::string Name = ChartBaseName(Kind) + (Svg ? ".svg" : ".png");
+            WritePicture(Folder + Name,
+                         Svg ? ChartSvg(Chart, Antennas) : ChartPng(Chart, Antennas));
+            Names.push_back(Name);
+        }
     }
     return Names;
 }
 
 TPictureExport PictureExporter() {
-    return ExportPictures;
+    return {ExportMapPictures, ExportChartPictures};
 }
 
 } // namespace vantreo

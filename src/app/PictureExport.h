@@ -43,10 +43,13 @@ void WritePicture(const std::string& FileName, const QByteArray& Bytes);
 // "distance-chart", "elevation-chart", "azimuth-chart".
 std::string ChartBaseName(TChartKind Kind);
 
-// The batch mode's pictures: per antenna NAME-dist.png and NAME-elev.png, and
-// the three charts as PNG and SVG. Needs no display: without an application
+// The batch mode's pictures. Per antenna NAME-dist.png and NAME-elev.png,
+// from the images its reload drew:
+std::vector<std::string> ExportMapPictures(const TAntennaData& Antenna, const TPolarImages& Images,
+                                           const std::string& Folder);
+// The three charts as PNG and SVG. Needs no display: without an application
 // object it makes an offscreen one for the time it draws.
-std::vector<std::string> ExportPictures(const TAntennaList& Antennas, const std::string& Folder,
-                                        bool LowNoiseOnly);
+std::vector<std::string> ExportChartPictures(const TAntennaList& Antennas,
+                                             const std::string& Folder, bool LowNoiseOnly);
 
 } // namespace vantreo

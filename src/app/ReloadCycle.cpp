@@ -9,22 +9,27 @@
 namespace vantreo {
 
 namespace {
-constexpr const char* PassMask = "*pass.dat";
 constexpr std::size_t PassSuffixLength = 4; // the letters that matched "pass"
 } // namespace
 
 TReloadCycle::TReloadCycle(TReloadDriver& Driver) : FDriver(Driver) {
-    TreeScannerFolders.SetFileMask(PassMask);
+    TreeScannerFolders.SetFileMask(PassFileMask);
     TreeScannerFolders.SetRecursive(true);
     TreeScannerFolders.OnDirectoryFound = [this](TTreeScanner& Sender) {
         TreeScannerFoldersDirectoryFound(Sender);
     };
     TreeScannerFolders.ProcessMessages = [this] { FDriver.ProcessMessages(); };
+    TreeScannerFolders.OnDirectoryError = [this](TTreeScanner& Sender) {
+        TreeScannerDirectoryError(Sender);
+    };
 
-    TreeScannerFiles.SetFileMask(PassMask);
+    TreeScannerFiles.SetFileMask(PassFileMask);
     TreeScannerFiles.SetRecursive(false);
     TreeScannerFiles.OnFileFound = [this](TTreeScanner& Sender) { TreeScannerFileFound(Sender); };
     TreeScannerFiles.ProcessMessages = [this] { FDriver.ProcessMessages(); };
+    TreeScannerFiles.OnDirectoryError = [this](TTreeScanner& Sender) {
+        TreeScannerDirectoryError(Sender);
+    };
 }
 
 std::string TReloadCycle::AntennaName(const std::string& FolderPath) {
@@ -44,6 +49,7 @@ void TReloadCycle::Run(const TReloadSettings& Settings, std::unique_ptr<TAntenna
     FSettings = Settings;
     Antennas = std::make_unique<TAntennaList>();
     FAntennas = Antennas.get();
+    FUnreadable.clear();
     FImages.clear();
     FDriver.ReloadStarted();
     TreeScannerFolders.SetInitialDirectory(Settings.RootFolder);
@@ -51,34 +57,44 @@ void TReloadCycle::Run(const TReloadSettings& Settings, std::unique_ptr<TAntenna
 }
 
 void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
-    const std::string Folder = Sender.FileFound();
+    const std::string& Folder = Sender.FileFound();
     if (!FSettings.OnlyAntenna.empty() && AntennaName(Folder) != FSettings.OnlyAntenna)
         return;
     FDriver.SetStatusText(" Processing files in: " + Folder);
-    TreeScannerFiles.SetInitialDirectory(Folder);
+    // The folder as the walk opened it: its files are opened through it, so
+    // that no limit on the length of a path applies.
+    const std::shared_ptr<const TFolder> Handle = Sender.Folder();
     auto Record = std::make_unique<TAntennaData>();
     Record->Name = AntennaName(Folder);
     FAntennas->Add(std::move(Record));
     FCurrent = {};
     FPrefixes.clear();
     FPassFiles.clear();
-    TreeScannerFiles.Scan();
+    if (Handle) {
+        TreeScannerFiles.SetInitialFolder(Handle);
+        TreeScannerFiles.Scan();
+        TreeScannerFiles.SetInitialFolder(nullptr);
+    }
     if (FSettings.TimePasses || !FSettings.Range.Open())
         SelectByTime();
     // The pairs are read ahead on worker threads but added in order, each
     // followed by the window's turn, exactly as if read one after another.
+    bool Interrupted = false;
     if (!FPrefixes.empty() && !FDriver.Closing()) {
-        TPassPipeline Pipeline(std::move(FPrefixes));
+        TPassPipeline Pipeline(Handle, std::move(FPrefixes));
         while (!Pipeline.AtEnd() && !FDriver.Closing()) {
             if (Pipeline.ReadNext(FAntennas->Last()))
                 ++FCurrent.PassPairs;
             FDriver.ProcessMessages();
         }
+        Interrupted = !Pipeline.AtEnd();
     }
     FDriver.SetStatusText("");
 
     TAntennaData& Antenna = FAntennas->Last();
-    if (Antenna.SampleCount == 0) {
+    // An antenna whose passes were not all read is not written: its files
+    // from the last complete reload are worth more than a part of them.
+    if (Antenna.SampleCount == 0 || Interrupted) {
         FAntennas->Delete(FAntennas->Count() - 1);
         return;
     }
@@ -87,10 +103,17 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     TPolarImages Images = RenderPolarImages(Antenna, FSettings.LowNoiseOnly);
     if (FSettings.WriteFiles)
         WritePolarImages(Images, Antenna.Name, FSettings.OutputFolder);
-    FImages.push_back(std::move(Images));
+    const TPolarImages* Written = &Images;
+    if (FSettings.KeepGrids) {
+        FImages.push_back(std::move(Images));
+        Written = &FImages.back();
+    }
     FDriver.AntennaKept(Number, Antenna, FCurrent);
     if (FSettings.WriteFiles)
         WriteHorizonFile(Antenna, FSettings.OutputFolder);
+    FDriver.AntennaWritten(Number, Antenna, *Written);
+    if (!FSettings.KeepGrids)
+        Antenna.ReleaseGrids();
 }
 
 void TReloadCycle::SelectByTime() {
@@ -119,7 +142,15 @@ void TReloadCycle::SelectByTime() {
 
 void TReloadCycle::TreeScannerFileFound(TTreeScanner& Sender) {
     FPassFiles.push_back(Sender.FileFound());
-    FPrefixes.push_back(PassPrefix(Sender.FileFound()));
+    FPrefixes.push_back(PassPrefix(ExtractFileName(Sender.FileFound())));
+}
+
+void TReloadCycle::TreeScannerDirectoryError(TTreeScanner& Sender) {
+    // Both scanners list the same folder, one right after the other: it is
+    // reported once.
+    if (!FUnreadable.empty() && FUnreadable.back().Folder == Sender.FileFound())
+        return;
+    FUnreadable.push_back({Sender.FileFound(), Sender.DirectoryError()});
 }
 
 } // namespace vantreo

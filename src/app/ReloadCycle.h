@@ -12,6 +12,9 @@
 
 namespace vantreo {
 
+// The files that make a folder an antenna: each names a recorded pass.
+constexpr const char* PassFileMask = "*pass.dat";
+
 // What one kept antenna took, for reports.
 struct TAntennaReport {
     int PassPairs = 0;
@@ -31,6 +34,10 @@ public:
     // them: Images(Number)); its horizon file follows. Called in antenna-number order.
     virtual void AntennaKept(int Number, const TAntennaData& Antenna,
                              const TAntennaReport& Report) = 0;
+    // Antenna Number's files are all written. Its grids are still there (the
+    // images too), for whatever else is made from them as the reload goes.
+    virtual void AntennaWritten(int /*Number*/, const TAntennaData& /*Antenna*/,
+                                const TPolarImages& /*Images*/) {}
     // Handle pending user events once: at every folder and after every pass.
     virtual void ProcessMessages() {}
     // Once true, no further pass file is read; the walk runs to its end.
@@ -57,6 +64,18 @@ struct TReloadSettings {
     // comparison write exports only: the files in the output folder always
     // describe all passes.
     bool WriteFiles = true;
+    // False: once an antenna's files are written, its record lets go of its
+    // grids and its images are not kept, so that memory does not grow with
+    // the number of antennas (the batch mode). The name, horizon and curves
+    // stay for the charts and the summary.
+    bool KeepGrids = true;
+};
+
+// A folder of the tree that could not be read, so that antennas in it or
+// below it may be missing.
+struct TFolderFailure {
+    std::string Folder;
+    std::string Cause;
 };
 
 // One reload: walks the tree from the root, makes one antenna per folder with
@@ -70,6 +89,10 @@ public:
     // the reload at that point: antennas finished before stay, the one being
     // read stays last with what it had, and the exception reaches the caller.
     void Run(const TReloadSettings& Settings, std::unique_ptr<TAntennaList>& Antennas);
+
+    // The folders the last Run could not list, in walk order, each once. The
+    // walk goes on past them; whoever drives the reload tells the user.
+    const std::vector<TFolderFailure>& UnreadableFolders() const { return FUnreadable; }
 
     // The polar images of the last run's kept antennas, by antenna number; an
     // antenna a failure interrupted has none.
@@ -86,6 +109,7 @@ public:
 private:
     void TreeScannerFoldersDirectoryFound(TTreeScanner& Sender);
     void TreeScannerFileFound(TTreeScanner& Sender);
+    void TreeScannerDirectoryError(TTreeScanner& Sender);
 
     TReloadDriver& FDriver;
     TTreeScanner TreeScannerFolders;
@@ -99,9 +123,10 @@ private:
     void SelectByTime();
 
     // The pass prefixes of the folder being read, in the file scanner's order,
-    // and the pass files they came from.
+    // as names in that folder, and the pass files they came from.
     std::vector<std::string> FPrefixes;
     std::vector<std::string> FPassFiles;
+    std::vector<TFolderFailure> FUnreadable;
 };
 
 } // namespace vantreo

@@ -1,27 +1,25 @@
 #include "app/VantreoForm.h"
 
-#include "app/DataExport.h"
-#include "app/OutputFiles.h"
-#include "app/PictureExport.h"
-#include "components/Paths.h"
-#include "components/Text.h"
+#include "app/ExportActions.h"
+#include "plots/AntennaPage.h"
 #include "plots/AntennaTab.h"
 #include "plots/AntennaTabPainter.h"
-#include "plots/ChartGeometry.h"
 #include "plots/ChartPainter.h"
 #include "plots/PaintBox.h"
 #include "ui_VantreoForm.h"
 
-#include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFileDialog>
-#include <QFontDatabase>
-#include <QLabel>
+#include <QHelpEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
+#include <QScreen>
 #include <QToolTip>
 
 namespace vantreo {
@@ -29,8 +27,15 @@ namespace vantreo {
 namespace {
 constexpr int ReloadDelayMs = 500;
 constexpr int FirstAntennaPage = 3;
-constexpr int TemplateTabs = 10;
 constexpr int PlotMaxDb = TopOfDbAxis;
+// The window's client area as designed, at 96 pixels per inch.
+constexpr QSize DesignSize(564, 547);
+// The smallest chart that stays readable, in text heights.
+constexpr int ChartMinimumWidthInLines = 24;
+constexpr int ChartMinimumHeightInLines = 7;
+// Room for a window manager's title bar and borders, in screen pixels: they
+// do not grow with the application's scale factor.
+constexpr QSize FrameAllowance(8, 32);
 
 QString ToQt(const std::string& Text) {
     return QString::fromStdString(Text);
@@ -41,8 +46,16 @@ QString TabCaption(const std::string& Name) {
     return ToQt(Name).replace('&', "&&");
 }
 
-bool EndsWithCsv(const QString& FileName) {
-    return FileName.endsWith(".csv", Qt::CaseInsensitive);
+// The box layout, Layout or one nested in it, that holds Widget itself.
+const QBoxLayout* RowOf(const QLayout* Layout, const QWidget* Widget) {
+    for (int I = 0; Layout != nullptr && I < Layout->count(); ++I) {
+        QLayoutItem* Item = Layout->itemAt(I);
+        if (Item->widget() == Widget)
+            return qobject_cast<const QBoxLayout*>(Layout);
+        if (const QBoxLayout* Row = RowOf(Item->layout(), Widget))
+            return Row;
+    }
+    return nullptr;
 }
 
 // The failure's message, and what became of the reload.
@@ -51,18 +64,27 @@ QString FailureMessage(const std::exception& E) {
            "\n\nThe reload stopped here. Antennas read before this failure are shown, "
            "and their files were written.";
 }
+
+// The folders a reload could not list, at most a screenful of them.
+QString UnreadableFoldersMessage(const std::vector<TFolderFailure>& Folders) {
+    constexpr std::size_t Listed = 15;
+    QString Text =
+        Folders.size() == 1
+            ? "This folder could not be read; antennas in or below it are missing:\n"
+            : "These folders could not be read; antennas in or below them are missing:\n";
+    for (std::size_t I = 0; I < Folders.size() && I < Listed; ++I)
+        Text += "\n" + ToQt(Folders[I].Folder + ": " + Folders[I].Cause);
+    if (Folders.size() > Listed)
+        Text += QStringLiteral("\n... and %1 more.").arg(Folders.size() - Listed);
+    return Text;
+}
 } // namespace
 
 TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, QWidget* Parent)
     : QWidget(Parent), Ui(std::make_unique<Ui::TFormMain>()), FCycle(*this),
-      FRootFolder(std::move(RootFolder)) {
+      FRootFolder(std::move(RootFolder)), FExports(new TExportActions(*this)) {
     Ui->setupUi(this);
     VI.Loaded();
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(size());
-    move(192, 107);
 
     TimerReload.setSingleShot(true);
     TimerReload.setInterval(ReloadDelayMs);
@@ -70,6 +92,11 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, QWidget* Parent)
     connect(Ui->ButtonClose, &QPushButton::clicked, this, &TFormMain::ButtonCloseClick);
     connect(Ui->ButtonRefresh, &QPushButton::clicked, this, &TFormMain::ButtonRefreshClick);
     connect(Ui->CheckBoxSmoothAz, &QCheckBox::clicked, this, &TFormMain::CheckBoxSmoothAzClick);
+    // A page the user picks while a reload runs is where the user stays.
+    connect(Ui->PageControlPlots, &QTabWidget::currentChanged, this, [this] {
+        if (!FArrangingPages)
+            FReturnToAntenna.reset();
+    });
 
     // Chosen before the groups report changes, so that it starts no reload.
     if (LowNoiseOnly) {
@@ -100,8 +127,6 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, QWidget* Parent)
     Ui->PaintBoxDistance->OnPaint = Paint(&TFormMain::PaintBoxDistancePaint);
     Ui->PaintBoxElevation->OnPaint = Paint(&TFormMain::PaintBoxElevationPaint);
     Ui->PaintBoxAzimuth->OnPaint = Paint(&TFormMain::PaintBoxAzimuthPaint);
-    Ui->PaintBoxAnt0->OnPaint = Paint(&TFormMain::PaintBoxAnt0Paint);
-    Ui->PaintBoxAntScale0->OnPaint = Paint(&TFormMain::PaintAntennaScale);
 
     ShowError = [this](const QString& Message) {
         QMessageBox::critical(this, QApplication::applicationName(), Message);
@@ -116,53 +141,89 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, QWidget* Parent)
         {Ui->PaintBoxAzimuth, TChartKind::ckAzimuth}};
     for (const auto& [Box, Kind] : Charts) {
         WatchPointer(*Box);
-        AddChartActions(*Box, Kind);
+        FExports->AddChartActions(*Box, Kind);
     }
-    WatchPointer(*Ui->PaintBoxAnt0);
-    AddPolarActions(*Ui->PaintBoxAnt0);
     FormCreate();
+    PlaceOnScreen();
 }
 
 TFormMain::~TFormMain() = default;
 
 void TFormMain::FormCreate() {
-    // The desktop's general font, so the charts' text metrics are the user's.
-    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-    // The scale keeps its own font, as the form designed it.
-    QFont ScaleFont("MS Sans Serif");
-    ScaleFont.setPixelSize(11);
-    Ui->PaintBoxAntScale0->setFont(ScaleFont);
+    // The desktop's font (the application's, which follows the desktop unless
+    // set otherwise), so the charts' text metrics are the user's.
+    setFont(QApplication::font());
     setWindowTitle(windowTitle() + " - V" + ToQt(VI.FileVersion().DisplayText()));
-    // A desktop font larger than the design font needs more lines for the
-    // captions under the charts; they grow downwards rather than lose words.
-    for (QLabel* Caption : {Ui->Label1, Ui->Label2, Ui->Label3})
-        Caption->resize(Caption->width(),
-                        std::max(Caption->height(), Caption->heightForWidth(Caption->width())));
     FAntennas = std::make_unique<TAntennaList>();
-    Ui->PageControlPlots->setTabVisible(FirstAntennaPage, false);
-    for (int I = 1; I < TemplateTabs; ++I)
-        CloneAntennaTab(I);
+    FitToFont();
 }
 
-void TFormMain::CloneAntennaTab(int N) {
-    if (AntennaTab(N) != nullptr)
-        return;
-    auto* Page = new QWidget();
-    Page->setObjectName(QStringLiteral("TabSheetAnt%1").arg(N));
-    const int Index = Ui->PageControlPlots->addTab(Page, QStringLiteral("Ant%1").arg(N));
-    Ui->PageControlPlots->setTabVisible(Index, false);
-    const auto Clone = [&](const TPaintBox* Template, const QString& Name) {
-        auto* Box = new TPaintBox(Page);
-        Box->setObjectName(Name.arg(N));
-        Box->setGeometry(Template->geometry());
-        Box->OnPaint = Template->OnPaint;
-        Box->SetTag(N);
-        return Box;
-    };
-    TPaintBox* Polar = Clone(Ui->PaintBoxAnt0, QStringLiteral("PaintBoxAnt%1"));
-    WatchPointer(*Polar);
-    AddPolarActions(*Polar);
-    Clone(Ui->PaintBoxAntScale0, QStringLiteral("PaintBoxAntScale%1"));
+void TFormMain::FitToFont() {
+    const int Line = fontMetrics().height();
+    const int ChartWidth = ChartMinimumWidthInLines * Line;
+    for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
+        Box->setMinimumSize(ChartWidth, ChartMinimumHeightInLines * Line);
+    // The tab pages do not pass on how tall a wrapped caption grows as it
+    // narrows: each asks for the lines it needs beside the narrowest chart.
+    for (QLabel* Caption : {Ui->Label1, Ui->Label2, Ui->Label3}) {
+        const QBoxLayout* Row = RowOf(Caption->parentWidget()->layout(), Caption);
+        int Beside = 0;
+        for (int I = 0; Row != nullptr && I < Row->count(); ++I)
+            if (const QWidget* Other = Row->itemAt(I)->widget(); Other != Caption)
+                Beside +=
+                    (Other != nullptr ? Other->sizeHint() : Row->itemAt(I)->sizeHint()).width() +
+                    Row->spacing();
+        Caption->setMinimumHeight(Caption->heightForWidth(ChartWidth - Beside));
+    }
+}
+
+void TFormMain::changeEvent(QEvent* Event) {
+    QWidget::changeEvent(Event);
+    // Once FormCreate has set the font and made the list.
+    if (Event->type() == QEvent::FontChange && FAntennas)
+        FitToFont();
+}
+
+// The window's minimum is its own (the layout would not let it shrink below
+// the screen), so it follows the layout whenever that has been redone.
+bool TFormMain::event(QEvent* Event) {
+    const bool Handled = QWidget::event(Event);
+    if (Event->type() == QEvent::LayoutRequest && FAntennas)
+        FitMinimumToScreen();
+    return Handled;
+}
+
+// On a screen too small for every control at its ease the window still fits,
+// and shrinks no further than the screen.
+void TFormMain::FitMinimumToScreen() {
+    const QSize Minimum = minimumSizeHint().boundedTo(PlacementOn(AvailableArea()).size());
+    if (Minimum != minimumSize())
+        setMinimumSize(Minimum);
+}
+
+QRect TFormMain::AvailableArea() const {
+    QScreen* Screen = isVisible() ? screen() : QGuiApplication::screenAt(QCursor::pos());
+    if (Screen == nullptr)
+        Screen = QGuiApplication::primaryScreen();
+    return Screen != nullptr ? Screen->availableGeometry() : QRect(QPoint(0, 0), DesignSize);
+}
+
+QRect TFormMain::PlacementOn(const QRect& Available) const {
+    // Before the window manager has framed the window its frame is unknown:
+    // room for a title bar and borders is kept.
+    QSize Frame = frameGeometry().size() - size();
+    if (!isVisible() || Frame.isEmpty())
+        Frame = (QSizeF(FrameAllowance) / devicePixelRatioF()).toSize();
+    const QSize Room = (Available.size() - Frame).expandedTo(QSize(1, 1));
+    const QSize Size = DesignSize.expandedTo(minimumSizeHint()).boundedTo(Room);
+    QRect Placed(QPoint(0, 0), Size);
+    Placed.moveCenter(Available.center());
+    return Placed;
+}
+
+void TFormMain::PlaceOnScreen() {
+    FitMinimumToScreen();
+    setGeometry(PlacementOn(AvailableArea()));
 }
 
 QWidget* TFormMain::AntennaTab(int N) const {
@@ -175,10 +236,6 @@ TPaintBox* TFormMain::PolarView(int N) const {
 
 TPaintBox* TFormMain::ScaleView(int N) const {
     return findChild<TPaintBox*>(QStringLiteral("PaintBoxAntScale%1").arg(N));
-}
-
-int TFormMain::AntennaTabCount() const {
-    return Ui->PageControlPlots->count() - FirstAntennaPage;
 }
 
 void TFormMain::showEvent(QShowEvent* Event) {
@@ -211,6 +268,10 @@ void TFormMain::CheckBoxSmoothAzClick() {
     Ui->PaintBoxAzimuth->update();
 }
 
+bool TFormMain::SmoothAzimuth() const {
+    return Ui->CheckBoxSmoothAz->isChecked();
+}
+
 void TFormMain::RadioGroupGoodSignalClick(int ItemIndex) {
     LowNoiseOnly = ItemIndex != 0;
     PlotMinDb = BottomOfDbAxis(LowNoiseOnly);
@@ -219,23 +280,15 @@ void TFormMain::RadioGroupGoodSignalClick(int ItemIndex) {
 
 void TFormMain::RadioGroupPolarClick(int ItemIndex) {
     PolarByElevation = ItemIndex == 1;
-    for (int N = 0; N < AntennaTabCount(); ++N) {
-        ApplyPolarLayout(N);
-        if (TPaintBox* View = PolarView(N))
-            View->update();
+    for (int N = 0; TPaintBox* View = PolarView(N); ++N) {
+        ApplyPolarHint(*View);
+        View->update();
     }
 }
 
-void TFormMain::ApplyPolarLayout(int N) {
-    TPaintBox* Polar = PolarView(N);
-    TPaintBox* Scale = ScaleView(N);
-    if (Polar == nullptr || Scale == nullptr)
-        return;
-    const TAntennaTabLayout Layout = AntennaTabLayout(PolarByElevation);
-    Polar->resize(Layout.PolarSize, Layout.PolarSize);
-    Polar->setToolTip(ToQt(PolarHint(PolarByElevation)));
-    Polar->setToolTipDuration(HintHidePause);
-    Scale->move(Layout.ScaleLeft, Scale->y());
+void TFormMain::ApplyPolarHint(TPaintBox& Polar) {
+    Polar.setToolTip(ToQt(PolarHint(PolarByElevation)));
+    Polar.setToolTipDuration(HintHidePause);
 }
 
 // A reload asked for while one runs is run once when it ends, so that the
@@ -247,38 +300,64 @@ void TFormMain::TimerReloadTimer() {
         return;
     }
     FReloading = true;
-    SetExportsEnabled(false);
+    FExports->SetEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString Message;
     do {
         FReloadPending = false;
-        RunReload();
+        Message = RunReload();
     } while (FReloadPending && !FClosing);
     QApplication::restoreOverrideCursor();
     FReloading = false;
-    SetExportsEnabled(true);
+    FReturnToAntenna.reset();
+    FExports->SetEnabled(true);
+    // Only the last reload's news is still true.
+    if (!Message.isEmpty())
+        ShowError(Message);
     emit ReloadFinished();
 }
 
-void TFormMain::RunReload() {
+QString TFormMain::RunReload() {
     ++FReloadsRun;
     TReloadSettings Settings;
     Settings.RootFolder = FRootFolder;
     Settings.OutputFolder = FRootFolder;
     Settings.LowNoiseOnly = LowNoiseOnly;
+    // A request made during a failed reload still runs after it: the choice
+    // the window shows must be the one its antennas were read with.
+    QString Message;
     try {
         FCycle.Run(Settings, FAntennas);
     } catch (const std::exception& E) {
         Ui->StatusBar1->clearMessage();
-        FReloadPending = false;
-        ShowError(FailureMessage(E));
+        Message = FailureMessage(E);
     }
+    // The walk went on past folders it could not list; the user hears of
+    // them once, after the reload, with any failure that ended it.
+    if (!FCycle.UnreadableFolders().empty())
+        Message += (Message.isEmpty() ? "" : "\n\n") +
+                   UnreadableFoldersMessage(FCycle.UnreadableFolders());
+    return Message;
 }
 
 void TFormMain::ReloadStarted() {
-    for (int N = 0; N < AntennaTabCount(); ++N) {
-        const int Page = FirstAntennaPage + N;
-        Ui->PageControlPlots->setTabText(Page, QStringLiteral("Antenna %1").arg(N));
-        Ui->PageControlPlots->setTabVisible(Page, false);
+    // A reload that follows another at once still returns to the page the
+    // user chose before the first.
+    if (const auto* Page = qobject_cast<TAntennaPage*>(Ui->PageControlPlots->currentWidget()))
+        FReturnToAntenna = Page->AntennaName();
+    RemoveAntennaTabs();
+}
+
+void TFormMain::RemoveAntennaTabs() {
+    const QScopedValueRollback Arranging(FArrangingPages, true);
+    QTabWidget* Pages = Ui->PageControlPlots;
+    // The chart pages stay current rather than each antenna page in turn.
+    if (Pages->currentIndex() >= FirstAntennaPage)
+        Pages->setCurrentIndex(FirstAntennaPage - 1);
+    while (Pages->count() > FirstAntennaPage) {
+        QWidget* Page = Pages->widget(Pages->count() - 1);
+        Pages->removeTab(Pages->count() - 1);
+        delete Page;
     }
 }
 
@@ -290,15 +369,27 @@ void TFormMain::SetStatusText(const std::string& Text) {
 }
 
 void TFormMain::AntennaKept(int Number, const TAntennaData& Antenna, const TAntennaReport&) {
-    CloneAntennaTab(Number);
-    const int Page = FirstAntennaPage + Number;
-    Ui->PageControlPlots->setTabText(Page, TabCaption(Antenna.Name));
-    ApplyPolarLayout(Number);
-    PolarView(Number)->update();
-    Ui->PageControlPlots->setTabVisible(Page, true);
+    AddAntennaTab(Number, Antenna.Name);
     Ui->PaintBoxDistance->update();
     Ui->PaintBoxElevation->update();
     Ui->PaintBoxAzimuth->update();
+}
+
+void TFormMain::AddAntennaTab(int N, const std::string& Name) {
+    auto* Page = new TAntennaPage(N, Name);
+    TPaintBox& Polar = *Page->Map();
+    Polar.OnPaint = [this](TPaintBox& Sender, QPainter& Canvas) {
+        PaintBoxAnt0Paint(Sender, Canvas);
+    };
+    ApplyPolarHint(Polar);
+    WatchPointer(Polar);
+    FExports->AddPolarActions(Polar);
+    const QScopedValueRollback Arranging(FArrangingPages, true);
+    const int Index = Ui->PageControlPlots->insertTab(FirstAntennaPage + N, Page, TabCaption(Name));
+    if (FReturnToAntenna == Name) {
+        Ui->PageControlPlots->setCurrentIndex(Index);
+        FReturnToAntenna.reset();
+    }
 }
 
 void TFormMain::ProcessMessages() {
@@ -310,16 +401,11 @@ void TFormMain::PaintBoxAnt0Paint(TPaintBox& Sender, QPainter& Canvas) {
 }
 
 void TFormMain::PaintAntennaTab(int N, QPainter& Canvas) {
-    if (N >= FCycle.ImagesKept())
+    const TPaintBox* Polar = PolarView(N);
+    if (N >= FCycle.ImagesKept() || Polar == nullptr)
         return;
-    PaintPolarImage(Canvas, FCycle.Images(N).Shown(PolarByElevation), Canvas.device()->width(),
-                    Canvas.device()->height());
-}
-
-void TFormMain::PaintAntennaScale(TPaintBox& Sender, QPainter& Canvas) {
-    if (Sender.Tag() >= FAntennas->Count())
-        return;
-    PaintColourScale(Canvas, Sender.width(), Sender.height());
+    PaintPolarImage(Canvas, FCycle.Images(N).Shown(PolarByElevation),
+                    std::min(Polar->width(), Polar->height()));
 }
 
 void TFormMain::PaintBoxDistancePaint(TPaintBox&, QPainter& Canvas) {
@@ -331,7 +417,7 @@ void TFormMain::PaintBoxElevationPaint(TPaintBox&, QPainter& Canvas) {
 }
 
 void TFormMain::PaintBoxAzimuthPaint(TPaintBox&, QPainter& Canvas) {
-    PaintAzimuthChart(Canvas, *FAntennas, PlotMinDb, PlotMaxDb, Ui->CheckBoxSmoothAz->isChecked());
+    PaintAzimuthChart(Canvas, *FAntennas, PlotMinDb, PlotMaxDb, SmoothAzimuth());
 }
 
 void TFormMain::WatchPointer(TPaintBox& Box) {
@@ -350,9 +436,26 @@ bool TFormMain::eventFilter(QObject* Watched, QEvent* Event) {
             ShowReadout(*Box, At.x(), At.y());
         } else if (Event->type() == QEvent::Leave) {
             Ui->StatusBar1->clearMessage();
+        } else if (Event->type() == QEvent::ToolTip && ChartKindOf(*Box)) {
+            const auto* Help = static_cast<QHelpEvent*>(Event);
+            return ShowLegendTip(*Box, Help->pos(), Help->globalPos());
         }
     }
     return QWidget::eventFilter(Watched, Event);
+}
+
+bool TFormMain::ShowLegendTip(const TPaintBox& Box, const QPoint& At, const QPoint& GlobalAt) {
+    const TChartLayout Layout = ChartLayoutFor(*ChartKindOf(Box), Box.font(), Box.width(),
+                                               Box.height(), *FAntennas, PlotMinDb, PlotMaxDb);
+    for (const TLegendEntry& Entry : Layout.Legend) {
+        const QRect Area(Entry.TopLeft.X, Entry.TopLeft.Y, Entry.Width, Layout.Frame.H);
+        if (Entry.Elided() && Area.contains(At)) {
+            QToolTip::showText(GlobalAt, ToQt(Entry.Name), const_cast<TPaintBox*>(&Box), Area);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    return true;
 }
 
 std::optional<TChartKind> TFormMain::ChartKindOf(const TPaintBox& Box) const {
@@ -368,140 +471,19 @@ std::optional<TChartKind> TFormMain::ChartKindOf(const TPaintBox& Box) const {
 void TFormMain::ShowReadout(const TPaintBox& Box, int X, int Y) {
     std::string Text;
     if (const std::optional<TChartKind> Kind = ChartKindOf(Box)) {
-        const TChartFrame Frame = ChartFrameFor(Box.font(), Box.width(), Box.height());
-        if (const auto Readout =
-                ChartReadoutAt(*Kind, *FAntennas, Frame, Ui->CheckBoxSmoothAz->isChecked(),
-                               PlotMinDb, PlotMaxDb, X, Y))
+        const TChartFrame Frame = ChartLayoutFor(*Kind, Box.font(), Box.width(), Box.height(),
+                                                 *FAntennas, PlotMinDb, PlotMaxDb)
+                                      .Frame;
+        if (const auto Readout = ChartReadoutAt(*Kind, *FAntennas, Frame, SmoothAzimuth(),
+                                                PlotMinDb, PlotMaxDb, X, Y))
             Text = ChartReadoutText(*Readout);
     } else if (Box.Tag() < FAntennas->Count()) {
+        const int Side = std::min(Box.width(), Box.height());
         if (const auto Readout =
-                PolarReadoutAt(FAntennas->Items(Box.Tag()), PolarByElevation, X, Y))
+                PolarReadoutAt(FAntennas->Items(Box.Tag()), PolarByElevation, X, Y, Side))
             Text = PolarReadoutText(*Readout);
     }
     SetStatusText(Text);
-}
-
-void TFormMain::AddAction(TPaintBox& Box, const char* Text, std::function<void()> Handler) {
-    auto* Action = new QAction(QString::fromUtf8(Text), &Box);
-    connect(Action, &QAction::triggered, this, [Handler = std::move(Handler)] { Handler(); });
-    Action->setEnabled(!FReloading);
-    Box.addAction(Action);
-    FExportActions.push_back(Action);
-}
-
-void TFormMain::AddPolarActions(TPaintBox& Box) {
-    TPaintBox* Polar = &Box;
-    AddAction(Box, "Save map as PNG\u2026", [this, Polar] { SaveMapPng(Polar->Tag()); });
-    AddAction(Box, "Export horizon\u2026", [this, Polar] { ExportHorizon(Polar->Tag()); });
-    AddAction(Box, "Export data as CSV\u2026", [this, Polar] { ExportMapData(Polar->Tag()); });
-}
-
-void TFormMain::AddChartActions(TPaintBox& Box, TChartKind Kind) {
-    AddAction(Box, "Save chart as PNG\u2026", [this, Kind] { SaveChart(Kind, false); });
-    AddAction(Box, "Save chart as SVG\u2026", [this, Kind] { SaveChart(Kind, true); });
-    AddAction(Box, "Export data as CSV\u2026", [this, Kind] { ExportChartData(Kind); });
-}
-
-void TFormMain::SetExportsEnabled(bool Enabled) {
-    for (QAction* Action : FExportActions)
-        Action->setEnabled(Enabled);
-}
-
-void TFormMain::ExportTo(const QString& Caption, const std::string& Suggested,
-                         const QString& Filter,
-                         const std::function<void(const std::string& FileName)>& Export) {
-    if (FReloading)
-        return;
-    const QString FileName = AskSaveFileName(Caption, ToQt(Suggested), Filter);
-    if (FileName.isEmpty() || FReloading)
-        return;
-    try {
-        Export(FileName.toStdString());
-    } catch (const std::exception& E) {
-        ShowError(QString::fromStdString(E.what()));
-    }
-}
-
-// The handlers look the antenna up again once the dialog has closed.
-void TFormMain::SaveMapPng(int N) {
-    if (N >= FCycle.ImagesKept())
-        return;
-    ExportTo("Save map as PNG",
-             FRootFolder + FAntennas->Items(N).Name + MapPngSuffix(PolarByElevation),
-             "PNG image (*.png)", [this, N](const std::string& FileName) {
-                 if (N < FCycle.ImagesKept())
-                     WritePicture(FileName, MapPng(FCycle.Images(N).Shown(PolarByElevation)));
-             });
-}
-
-void TFormMain::ExportHorizon(int N) {
-    if (N >= FAntennas->Count())
-        return;
-    ExportTo("Export horizon", FRootFolder + FAntennas->Items(N).Name + HorizonTextSuffix,
-             "Horizon text (*.txt);;CSV (*.csv)", [this, N](const std::string& FileName) {
-                 if (N >= FAntennas->Count())
-                     return;
-                 const TAntennaData& Antenna = FAntennas->Items(N);
-                 WriteFileAtomically(FileName, EndsWithCsv(ToQt(FileName))
-                                                   ? MeasuredHorizonCsv(Antenna)
-                                                   : MeasuredHorizonText(Antenna));
-                 const std::optional<int> Minimum =
-                     RecommendedMinimumElevation(MeasuredHorizon(Antenna));
-                 SetStatusText("Horizon written to " + FileName +
-                               "; recommended minimum elevation: " +
-                               (Minimum ? std::to_string(*Minimum) + DegreeSign + " (" +
-                                              std::to_string(RecommendedPercentile) +
-                                              "th percentile of the measured degrees)"
-                                        : std::string("none, no degree measured")));
-             });
-}
-
-void TFormMain::ExportMapData(int N) {
-    if (N >= FAntennas->Count())
-        return;
-    ExportTo("Export data as CSV",
-             FRootFolder + FAntennas->Items(N).Name +
-                 (PolarByElevation ? ElevationGridSuffix : DistanceGridSuffix),
-             "CSV (*.csv)", [this, N](const std::string& FileName) {
-                 if (N < FAntennas->Count())
-                     WriteFileAtomically(FileName,
-                                         PolarGridCsv(FAntennas->Items(N), PolarByElevation));
-             });
-}
-
-void TFormMain::SaveChart(TChartKind Kind, bool Svg) {
-    const auto Box = [this, Kind]() -> TPaintBox& {
-        if (Kind == TChartKind::ckDistance)
-            return *Ui->PaintBoxDistance;
-        return Kind == TChartKind::ckElevation ? *Ui->PaintBoxElevation : *Ui->PaintBoxAzimuth;
-    };
-    ExportTo(Svg ? "Save chart as SVG" : "Save chart as PNG",
-             FRootFolder + ChartBaseName(Kind) + (Svg ? ".svg" : ".png"),
-             Svg ? "SVG image (*.svg)" : "PNG image (*.png)",
-             [this, Kind, Svg, Box](const std::string& FileName) {
-                 TChartPicture Chart;
-                 Chart.Kind = Kind;
-                 Chart.Size = Box().size();
-                 Chart.Font = Box().font();
-                 Chart.PlotMinDb = PlotMinDb;
-                 Chart.PlotMaxDb = PlotMaxDb;
-                 Chart.Smooth = Ui->CheckBoxSmoothAz->isChecked();
-                 WritePicture(FileName,
-                              Svg ? ChartSvg(Chart, *FAntennas) : ChartPng(Chart, *FAntennas));
-             });
-}
-
-void TFormMain::ExportChartData(TChartKind Kind) {
-    const bool ByAzimuth = Kind == TChartKind::ckAzimuth;
-    ExportTo("Export data as CSV",
-             FRootFolder + (ByAzimuth ? "azimuth-curves.csv" : "elevation-curves.csv"),
-             "CSV (*.csv)", [this, ByAzimuth](const std::string& FileName) {
-                 std::vector<const TAntennaData*> All;
-                 for (int N = 0; N < FAntennas->Count(); ++N)
-                     All.push_back(&FAntennas->Items(N));
-                 WriteFileAtomically(FileName,
-                                     ByAzimuth ? AzimuthCurveCsv(All) : ElevationCurveCsv(All));
-             });
 }
 
 } // namespace vantreo

@@ -11,17 +11,18 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
+#include <string>
 
 namespace Ui {
 class TFormMain;
 }
 
-class QAction;
 class QPainter;
 
 namespace vantreo {
 
+class TAntennaPage;
+class TExportActions;
 class TPaintBox;
 
 // The main window: three charts that compare all antennas, a tab per antenna
@@ -55,10 +56,16 @@ public:
                           const QString& Filter)>
         AskSaveFileName;
 
-    // The tab page, polar view and scale view of antenna N, found by name.
+    // The tab page, polar view and scale view of antenna N, found by name;
+    // none before antenna N has been kept by the running or last reload.
     QWidget* AntennaTab(int N) const;
     TPaintBox* PolarView(int N) const;
     TPaintBox* ScaleView(int N) const;
+
+    // The size the window opens at on a screen with this available area:
+    // the design size, or more when the font needs it, and never more than
+    // the area; the window is centred in it.
+    QRect PlacementOn(const QRect& Available) const;
 
 signals:
     // A reload has ended, finished or failed; the window is idle again.
@@ -67,10 +74,15 @@ signals:
 protected:
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
-    // Forwards the pointer over the polar views and charts to the read-out.
+    void changeEvent(QEvent* Event) override;
+    bool event(QEvent* Event) override;
+    // Forwards the pointer over the polar views and charts to the read-out,
+    // and names shortened legend entries in a tooltip.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    friend class TExportActions;
+
     void FormCreate();
     void FormShow();
     void ButtonCloseClick();
@@ -81,7 +93,6 @@ private:
     void TimerReloadTimer();
     void PaintBoxAnt0Paint(TPaintBox& Sender, QPainter& Canvas);
     void PaintAntennaTab(int N, QPainter& Canvas);
-    void PaintAntennaScale(TPaintBox& Sender, QPainter& Canvas);
     void PaintBoxDistancePaint(TPaintBox& Sender, QPainter& Canvas);
     void PaintBoxElevationPaint(TPaintBox& Sender, QPainter& Canvas);
     void PaintBoxAzimuthPaint(TPaintBox& Sender, QPainter& Canvas);
@@ -93,29 +104,25 @@ private:
                      const TAntennaReport& Report) override;
     void ProcessMessages() override;
 
-    void RunReload();
-    // Adds antenna tab N (a copy of tab 0) when it does not exist yet.
-    void CloneAntennaTab(int N);
-    // Sizes the polar view and places the scale view for the polar mode.
-    void ApplyPolarLayout(int N);
-    int AntennaTabCount() const;
+    // One reload; what the user must hear of it, or empty.
+    QString RunReload();
+    void RemoveAntennaTabs();
+    void AddAntennaTab(int N, const std::string& Name);
+    void ApplyPolarHint(TPaintBox& Polar);
+    // Minimum sizes that keep the charts readable in the current font.
+    void FitToFont();
+    // Centres the window on the screen under the pointer.
+    void PlaceOnScreen();
+    void FitMinimumToScreen();
+    // The window's screen once shown, before that the one under the pointer.
+    QRect AvailableArea() const;
+    bool SmoothAzimuth() const;
 
-    // Read-out under the pointer and the context menus' exports.
+    // Read-out under the pointer, and the legend's tooltips.
     void WatchPointer(TPaintBox& Box);
     void ShowReadout(const TPaintBox& Box, int X, int Y);
+    bool ShowLegendTip(const TPaintBox& Box, const QPoint& At, const QPoint& GlobalAt);
     std::optional<TChartKind> ChartKindOf(const TPaintBox& Box) const;
-    void AddPolarActions(TPaintBox& Box);
-    void AddChartActions(TPaintBox& Box, TChartKind Kind);
-    void AddAction(TPaintBox& Box, const char* Text, std::function<void()> Handler);
-    void SetExportsEnabled(bool Enabled);
-    // Runs Export with the file the user chose; a failure reaches ShowError.
-    void ExportTo(const QString& Caption, const std::string& Suggested, const QString& Filter,
-                  const std::function<void(const std::string& FileName)>& Export);
-    void SaveMapPng(int N);
-    void ExportHorizon(int N);
-    void ExportMapData(int N);
-    void SaveChart(TChartKind Kind, bool Svg);
-    void ExportChartData(TChartKind Kind);
 
     std::unique_ptr<Ui::TFormMain> Ui;
     TVersionInfoResource VI;
@@ -131,8 +138,12 @@ private:
     bool FReloading = false;
     bool FReloadPending = false;
     int FReloadsRun = 0;
-    // Owned by their paint boxes.
-    std::vector<QAction*> FExportActions;
+    // The antenna whose page was current when the reload started: its page
+    // becomes current again as soon as the reload keeps it.
+    std::optional<std::string> FReturnToAntenna;
+    // Set while the window itself removes and adds pages.
+    bool FArrangingPages = false;
+    TExportActions* FExports;
 };
 
 } // namespace vantreo

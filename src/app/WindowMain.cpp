@@ -1,24 +1,78 @@
+#include "app/StartFolder.h"
 #include "app/VantreoForm.h"
 #include "app/Window.h"
+#include "components/Paths.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QIcon>
+#include <QSettings>
 #include <QTabWidget>
 
 #include <iostream>
 
 namespace vantreo {
 
+namespace {
+
+// The folder the window reads first: ROOT, the program's own folder, the one
+// remembered, or the user's choice; empty when the user declined to choose.
+// A folder other than the program's own is remembered for the next start.
+std::string StartFolder(const TCommandLine& Line) {
+    QSettings Settings;
+    TStartFacts Facts;
+    Facts.OwnFolder = ExecutableFolder();
+    if (!Line.Root.empty()) {
+        Facts.Root = RootFolderOf(Line);
+    } else {
+        Facts.OwnFolderWritable = QFileInfo(QString::fromStdString(Facts.OwnFolder)).isWritable();
+        Facts.OwnFolderHoldsPasses = FolderHoldsPasses(Facts.OwnFolder);
+        Facts.OwnFolderIsInstall = FolderIsInstall(Facts.OwnFolder);
+        const QString Last = Settings.value(LastFolderSetting).toString();
+        Facts.LastFolder = Last.toStdString();
+        Facts.LastFolderExists = !Last.isEmpty() && QFileInfo(Last).isDir();
+    }
+    const TStartFolder Start = ChooseStartFolder(Facts);
+    std::string Folder = Start.Folder;
+    if (Start.Action == TStartAction::saAsk) {
+        const QString Chosen = QFileDialog::getExistingDirectory(
+            nullptr, QApplication::applicationName() + " - choose the folder of the recordings",
+            QDir::homePath());
+        if (Chosen.isEmpty())
+            return {};
+        Folder = QDir::fromNativeSeparators(Chosen).toStdString();
+        if (Folder.back() != PathDelim)
+            Folder += PathDelim;
+    }
+    if (Folder != Facts.OwnFolder)
+        Settings.setValue(LastFolderSetting,
+                          QDir(QString::fromStdString(Folder)).absolutePath() + PathDelim);
+    return Folder;
+}
+
+} // namespace
+
 int RunWindow(int argc, char** argv, const TCommandLine& Line) {
     QApplication Application(argc, argv);
+    QApplication::setOrganizationName("Vantreo");
     QApplication::setApplicationName("Polar response");
-    TFormMain FormMain(RootFolderOf(Line), Line.LowNoiseOnly);
+    QApplication::setDesktopFileName(DesktopId);
+    QApplication::setWindowIcon(QIcon::fromTheme(DesktopId));
 
     if (Line.Mode != TRunMode::rmScreenshot) {
+        const std::string Folder = StartFolder(Line);
+        if (Folder.empty())
+            return 0;
+        TFormMain FormMain(Folder, Line.LowNoiseOnly);
         FormMain.show();
         return QApplication::exec();
     }
 
     // Screenshot: the first reload, the tab asked for, a picture, the end.
+    // Scripted, so it reads the folder it is told and remembers nothing.
+    TFormMain FormMain(RootFolderOf(Line), Line.LowNoiseOnly);
     int Status = 0;
     FormMain.ShowError = [&Status](const QString& Message) {
         std::cerr << Message.toStdString() << "\n";
@@ -38,7 +92,10 @@ int RunWindow(int argc, char** argv, const TCommandLine& Line) {
         }
         QApplication::exit(Status);
     });
-    FormMain.show();
+    if (Line.ScreenshotMaximised)
+        FormMain.showMaximized();
+    else
+        FormMain.show();
     const int Result = QApplication::exec();
     return Status != 0 ? Status : Result;
 }

@@ -1,12 +1,29 @@
 #include "app/BatchMode.h"
 #include "app/CommandLine.h"
 #include "app/Window.h"
+#include "components/Errors.h"
 #include "components/Paths.h"
 #include "components/VersInfo.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <iostream>
 
 namespace {
+// A report that did not reach its reader is a failure like any other: the
+// status says so, and standard error says why.
+int FinishStandardOutput(const std::string& Program, int Status) {
+    errno = 0;
+    std::cout.flush();
+    const bool Failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (!Failed)
+        return Status;
+    const int Error = errno;
+    std::cerr << Program << ": cannot write to standard output"
+              << (Error != 0 ? ": " + vantreo::SystemErrorText(Error) : std::string()) << "\n";
+    return Status != 0 ? Status : 1;
+}
+
 // The file version of this program, as its embedded version block states it.
 std::string ProgramVersionText() {
     vantreo::TVersionInfoResource VI;
@@ -28,12 +45,13 @@ int main(int argc, char** argv) {
     switch (Parsed.Line->Mode) {
     case TRunMode::rmHelp:
         std::cout << vantreo::UsageText(Program);
-        return 0;
+        return FinishStandardOutput(Program, 0);
     case TRunMode::rmVersion:
         std::cout << ProgramVersionText() << "\n";
-        return 0;
+        return FinishStandardOutput(Program, 0);
     case TRunMode::rmBatch:
-        return vantreo::RunBatch(*Parsed.Line, std::cout, std::cerr, vantreo::PictureExporter());
+        return FinishStandardOutput(Program, vantreo::RunBatch(*Parsed.Line, std::cout, std::cerr,
+                                                               vantreo::PictureExporter()));
     case TRunMode::rmWindow:
     case TRunMode::rmScreenshot:
         break;

@@ -2,12 +2,16 @@
 
 #include "components/Errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
 #include <system_error>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -49,107 +53,111 @@ bool IsRegularFile(std::string_view FileName) {
     return std::filesystem::is_regular_file(ToFsPath(FileName), Ec);
 }
 
-namespace {
-[[noreturn]] void ThrowOpenError(const std::string& FileName, const std::string& Cause) {
-    throw EInOutError(FileName, 0, "cannot open the file: " + Cause);
-}
-} // namespace
-
-std::FILE* OpenRegularFileForReading(const std::string& FileName) {
-    constexpr const char* NotRegular = "it is not a regular file";
 #ifdef _WIN32
-    if (!IsRegularFile(FileName))
-        ThrowOpenError(FileName, NotRegular);
-    std::FILE* File = _wfopen(ToFsPath(FileName).c_str(), L"rb");
-    if (File == nullptr)
-        ThrowOpenError(FileName, SystemErrorText(errno));
-    return File;
-#else
-    // Non-blocking, so that a FIFO is refused rather than waited on; the mode
-    // goes back to blocking once the file is known to be regular.
-    const int Fd = ::open(ToFsPath(FileName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (Fd < 0)
-        ThrowOpenError(FileName, SystemErrorText(errno));
-    struct stat Status {};
-    std::string Cause;
-    if (::fstat(Fd, &Status) != 0)
-        Cause = SystemErrorText(errno);
-    else if (!S_ISREG(Status.st_mode))
-        Cause = NotRegular;
-    if (Cause.empty()) {
-        const int Flags = ::fcntl(Fd, F_GETFL);
-        if (Flags != -1 && ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK) != -1) {
-            if (std::FILE* File = ::fdopen(Fd, "rb"))
-                return File;
-        }
-        Cause = SystemErrorText(errno);
-    }
-    ::close(Fd);
-    ThrowOpenError(FileName, Cause);
-#endif
-}
-
-std::string FindFileIgnoringCase(std::string_view FileName) {
-    if (IsRegularFile(FileName))
-        return std::string(FileName);
-    const std::string Folder = ExtractFilePath(FileName);
-    const std::string Name = ExtractFileName(FileName);
-    std::error_code Ec;
-    std::filesystem::directory_iterator It(ToFsPath(Folder.empty() ? "." : Folder), Ec);
-    if (Ec)
-        return {};
-    for (; It != std::filesystem::directory_iterator(); It.increment(Ec)) {
-        if (Ec)
-            return {};
-        const std::string Candidate = FromFsPath(It->path().filename());
-        if (Candidate.size() == Name.size() && CompareTextIgnoringCase(Candidate, Name) == 0) {
-            const std::string Full = Folder + Candidate;
-            if (IsRegularFile(Full))
-                return Full;
-        }
-    }
-    return {};
-}
-
-std::string ExecutableFolder() {
-#ifdef _WIN32
+std::string ModuleFileName(void* Module) {
     std::wstring Buffer(32768, L'\0');
-    const DWORD Length =
-        GetModuleFileNameW(nullptr, Buffer.data(), static_cast<DWORD>(Buffer.size()));
+    const DWORD Length = GetModuleFileNameW(static_cast<HMODULE>(Module), Buffer.data(),
+                                            static_cast<DWORD>(Buffer.size()));
     Buffer.resize(Length);
-    return ExtractFilePath(FromFsPath(std::filesystem::path(Buffer)));
+    return FromFsPath(std::filesystem::path(Buffer));
+}
+
+std::string ExecutableFileName() {
+    return ModuleFileName(nullptr);
+}
 #else
+std::string ExecutableFileName() {
     std::error_code Ec;
     const auto Self = std::filesystem::read_symlink("/proc/self/exe", Ec);
-    if (Ec)
-        return FromFsPath(std::filesystem::current_path()) + PathDelim;
-    return ExtractFilePath(FromFsPath(Self));
-#endif
+    return Ec ? std::string() : FromFsPath(Self);
 }
+#endif
+
+std::string ExecutableFolder() {
+    const std::string Self = ExecutableFileName();
+    if (Self.empty())
+        return FromFsPath(std::filesystem::current_path()) + PathDelim;
+    return ExtractFilePath(Self);
+}
+
+namespace {
+// The temporary file's name: short and of fixed length, so that it fits
+// wherever the final name fits, and in the final file's folder, so that the
+// rename cannot cross file systems.
+std::string TemporaryName() {
+    constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr int RandomLetters = 8;
+    thread_local std::minstd_rand Generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> Pick(0, Letters.size() - 1);
+    std::string Name = ".vtmp";
+    for (int I = 0; I < RandomLetters; ++I)
+        Name += Letters[Pick(Generator)];
+    return Name;
+}
+
+constexpr int TemporaryNameAttempts = 100;
+
+#ifdef _WIN32
+int CreateExclusively(const std::string& Name) {
+    return ::_wopen(ToFsPath(Name).c_str(),
+                    _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                    _S_IREAD | _S_IWRITE);
+}
+int WriteSome(int Fd, const char* Data, std::size_t Size) {
+    constexpr std::size_t Piece = 1 << 30;
+    return ::_write(Fd, Data, static_cast<unsigned>(std::min(Size, Piece)));
+}
+int CloseFile(int Fd) {
+    return ::_close(Fd);
+}
+#else
+// Created new, never through a link someone placed under that name.
+int CreateExclusively(const std::string& Name) {
+    return ::open(ToFsPath(Name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  0666);
+}
+ssize_t WriteSome(int Fd, const char* Data, std::size_t Size) {
+    return ::write(Fd, Data, Size);
+}
+int CloseFile(int Fd) {
+    return ::close(Fd);
+}
+#endif
+} // namespace
 
 void WriteFileAtomically(const std::string& FileName, std::string_view Contents) {
     const std::string Folder = ExtractFilePath(FileName);
-    std::random_device Seed;
-    const std::string Temp = Folder + "." + ExtractFileName(FileName) + "." +
-                             std::to_string(Seed() % 1000000000u) + ".tmp";
+    std::string Temp;
+    int Fd = -1;
+    for (int Attempt = 0; Attempt < TemporaryNameAttempts && Fd < 0; ++Attempt) {
+        Temp = Folder + TemporaryName();
+        Fd = CreateExclusively(Temp);
+        if (Fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (Fd < 0)
+        throw EInOutError(FileName, 0, "cannot create the file: " + SystemErrorText(errno));
     const auto Fail = [&](const std::string& What, int Error) {
         std::error_code Ignored;
         std::filesystem::remove(ToFsPath(Temp), Ignored);
         throw EInOutError(FileName, 0, What + ": " + SystemErrorText(Error));
     };
-    std::FILE* File = std::fopen(FromFsPath(ToFsPath(Temp)).c_str(), "wb");
-    if (File == nullptr)
-        throw EInOutError(FileName, 0, "cannot create the file: " + SystemErrorText(errno));
-    const bool Written = std::fwrite(Contents.data(), 1, Contents.size(), File) == Contents.size();
-    int Error = errno;
-    const bool Flushed = std::fflush(File) == 0;
-    if (Written && !Flushed)
-        Error = errno;
-    const bool Closed = std::fclose(File) == 0;
-    if (Written && Flushed && !Closed)
-        Error = errno;
-    if (!Written || !Flushed || !Closed)
-        Fail("cannot write the file", Error);
+    const char* Data = Contents.data();
+    std::size_t Left = Contents.size();
+    while (Left > 0) {
+        const auto Written = WriteSome(Fd, Data, Left);
+        if (Written < 0 && errno == EINTR)
+            continue;
+        if (Written <= 0) {
+            const int Error = Written < 0 ? errno : ENOSPC;
+            CloseFile(Fd);
+            Fail("cannot write the file", Error);
+        }
+        Data += Written;
+        Left -= static_cast<std::size_t>(Written);
+    }
+    if (CloseFile(Fd) != 0)
+        Fail("cannot write the file", errno);
     std::error_code Ec;
     std::filesystem::rename(ToFsPath(Temp), ToFsPath(FileName), Ec);
     if (Ec)

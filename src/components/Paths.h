@@ -25,23 +25,22 @@ std::string RemoveFileExt(std::string_view FileName);
 // and devices are not files to read: opening one could block or never end.
 bool IsRegularFile(std::string_view FileName);
 
-// Opens a regular file for reading in binary mode. Anything else is refused
-// without waiting, even when it replaced the file after a check by name: a
-// FIFO without a writer would block the open for good. Raises EInOutError
-// naming FileName and the cause.
-std::FILE* OpenRegularFileForReading(const std::string& FileName);
-
-// FileName itself when it is a regular file; otherwise a regular file in the
-// same folder whose name differs only in letter case (recordings copied from
-// machines that ignore case); otherwise empty.
-std::string FindFileIgnoringCase(std::string_view FileName);
-
-// The folder of the running executable, with its trailing separator.
+// The full file name of the running executable; empty when it cannot be told.
+std::string ExecutableFileName();
+// The folder of the running executable, with its trailing separator; the
+// working folder when the executable's cannot be told.
 std::string ExecutableFolder();
 
+#ifdef _WIN32
+// The file name of a loaded module (an HMODULE); the executable's for null.
+std::string ModuleFileName(void* Module);
+#endif
+
 // Writes Contents to a temporary file in the target's folder and renames it
-// over FileName, so that a failure never leaves a truncated file. Raises
-// EInOutError naming FileName and the cause.
+// over FileName, so that a failure never leaves a truncated file. The
+// temporary file has a short name of fixed length and is created new, never
+// through an existing name or link. Raises EInOutError naming FileName and
+// the cause.
 void WriteFileAtomically(const std::string& FileName, std::string_view Contents);
 
 // ASCII case folding, as file names and masks are compared.

@@ -173,6 +173,14 @@ double StrToFloat(std::string_view S) {
     return Value;
 }
 
+std::string PrintableText(std::string_view S) {
+    std::string Text(S);
+    for (char& C : Text)
+        if (static_cast<unsigned char>(C) < ' ' || C == '\x7F')
+            C = '?';
+    return Text;
+}
+
 std::string QuoteForMessage(std::string_view S) {
     constexpr std::size_t Limit = 60;
     std::string Text = "'";

@@ -85,6 +85,11 @@ bool TryStrToInt(std::string_view S, std::int32_t& Value);
 double StrToFloat(std::string_view S);
 bool TryStrToFloat(std::string_view S, double& Value);
 
+// The text with every control character (codes 0 to 31 and 127) replaced by
+// '?': a name put into a line of a text format cannot break the line or the
+// format. Other bytes stay as they are.
+std::string PrintableText(std::string_view S);
+
 // Fixed-point decimal text with a '.', whatever the user's locale says.
 std::string FixedText(double Value, int Decimals);
 

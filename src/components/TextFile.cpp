@@ -3,6 +3,7 @@
 #include "components/Errors.h"
 #include "components/Paths.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -11,13 +12,15 @@
 namespace vantreo {
 
 namespace {
-constexpr std::size_t BufferSize = 256 * 1024;
+constexpr std::size_t BufferSize = std::size_t{256} * 1024;
 // Behind the data, so that the line end search may read whole words; kept
 // zero, so that nothing read there is undefined or looks like a line end.
 constexpr std::size_t Padding = 8;
 // Digits kept behind the first FieldKeep characters of an integer field: more
 // than any 32-bit value has, so a longer field stays out of range.
 constexpr std::size_t TailDigitLimit = 16;
+// Some editors on Windows begin a UTF-8 text with it.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 constexpr bool IsDigit(char C) {
     return C >= '0' && C <= '9';
@@ -110,13 +113,20 @@ void TTextFile::TCondenser::Feed(std::string_view Piece) {
 
 TTextFile::TTextFile(std::string Path) : FPath(std::move(Path)) {}
 
+TTextFile::TTextFile(std::shared_ptr<const TFolder> Folder, std::string Name)
+    : FFolder(std::move(Folder)), FName(std::move(Name)), FPath(FFolder->Path() + FName) {}
+
 TTextFile::~TTextFile() {
     Close();
 }
 
 void TTextFile::Reset() {
     if (FFile == nullptr) {
-        FFile = OpenRegularFileForReading(FPath);
+        if (!FFolder) {
+            FFolder = TFolder::Open(ExtractFilePath(FPath));
+            FName = ExtractFileName(FPath);
+        }
+        FFile = FFolder->OpenFileForReading(FName, FSize);
         // Our own buffer does the buffering; a second one in stdio only copies.
         std::setvbuf(FFile, nullptr, _IONBF, 0);
         FBuffer = std::make_unique_for_overwrite<char[]>(BufferSize + Padding);
@@ -124,6 +134,8 @@ void TTextFile::Reset() {
         throw EInOutError(FPath, FLineNumber, "cannot rewind the file: " + SystemErrorText(errno));
     }
     std::clearerr(FFile);
+    FRemaining = FSize;
+    FAtStart = true;
     FStart = FEnd = 0;
     FAtEnd = false;
     FSkipLf = false;
@@ -142,9 +154,12 @@ void TTextFile::Close() {
 bool TTextFile::Fill() {
     if (FAtEnd)
         return false;
-    const std::size_t Got = std::fread(FBuffer.get(), 1, BufferSize, FFile);
+    const auto Wanted =
+        static_cast<std::size_t>(std::min(FRemaining, static_cast<std::int64_t>(BufferSize)));
+    const std::size_t Got = Wanted == 0 ? 0 : std::fread(FBuffer.get(), 1, Wanted, FFile);
+    FRemaining -= static_cast<std::int64_t>(Got);
     if (Got == 0) {
-        if (std::ferror(FFile))
+        if (Wanted != 0 && std::ferror(FFile))
             throw EInOutError(FPath, FLineNumber + 1,
                               "cannot read the file: " + SystemErrorText(errno));
         FAtEnd = true;
@@ -153,6 +168,11 @@ bool TTextFile::Fill() {
     FStart = 0;
     FEnd = Got;
     std::memset(FBuffer.get() + FEnd, 0, Padding);
+    if (FAtStart) {
+        FAtStart = false;
+        if (std::string_view(FBuffer.get(), FEnd).starts_with(ByteOrderMark))
+            FStart = ByteOrderMark.size();
+    }
     if (FSkipLf) {
         FSkipLf = false;
         if (FBuffer[0] == '\n')

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/Folder.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -11,7 +13,10 @@ namespace vantreo {
 // A text file read one line at a time through a large buffer: memory does not
 // grow with the file. A line ends at LF, CR LF or a lone CR; a last line
 // without a line end is still a line. Reading past the end gives the empty
-// text. Failures raise EInOutError naming the file and the line.
+// text. A UTF-8 byte-order mark at the start of the file is not part of its
+// first line. Reading stops at the size the file had when it was opened, so
+// a file that grows meanwhile (or never ends) cannot keep the reader going.
+// Failures raise EInOutError naming the file and the line.
 //
 // Lines of up to WholeLineLimit characters come back whole. A longer line is
 // condensed so that memory does not grow with it either, keeping exactly what
@@ -22,11 +27,13 @@ namespace vantreo {
 // from the first blank on. Without a blank, the line is all first field.
 class TTextFile {
 public:
-    static constexpr std::size_t WholeLineLimit = 64 * 1024;
+    static constexpr std::size_t WholeLineLimit = std::size_t{64} * 1024;
     static constexpr std::size_t FieldKeep = 1024;
     static constexpr std::size_t RestKeep = 1024;
 
     explicit TTextFile(std::string Path);
+    // The file Name of an open folder; its path is the folder's + Name.
+    TTextFile(std::shared_ptr<const TFolder> Folder, std::string Name);
     ~TTextFile();
     TTextFile(const TTextFile&) = delete;
     TTextFile& operator=(const TTextFile&) = delete;
@@ -66,8 +73,14 @@ private:
     // Adds a piece of the current line to what is kept of it.
     void Keep(std::string_view Piece);
 
+    std::shared_ptr<const TFolder> FFolder;
+    std::string FName;
     std::string FPath;
     std::FILE* FFile = nullptr;
+    // The size at opening, and what is left of it to read.
+    std::int64_t FSize = 0;
+    std::int64_t FRemaining = 0;
+    bool FAtStart = false;
     std::unique_ptr<char[]> FBuffer;
     std::size_t FStart = 0;
     std::size_t FEnd = 0;

@@ -1,5 +1,6 @@
 #include "components/TreeScan.h"
 
+#include "components/Errors.h"
 #include "components/Paths.h"
 #include "components/Text.h"
 
@@ -8,10 +9,6 @@
 #include <set>
 #include <system_error>
 #include <utility>
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 namespace vantreo {
 
@@ -108,15 +105,6 @@ std::vector<std::string> SplitCommaText(std::string_view Text) {
     }
 }
 
-// The size a reader would see; 0 for anything that is not a regular file.
-std::int64_t EntrySize(const std::filesystem::directory_entry& Entry) {
-    std::error_code Ec;
-    if (!Entry.is_regular_file(Ec))
-        return 0;
-    const std::uintmax_t Size = Entry.file_size(Ec);
-    return Ec ? 0 : static_cast<std::int64_t>(Size);
-}
-
 std::string CurrentFolder() {
     std::error_code Ec;
     const auto Current = std::filesystem::current_path(Ec);
@@ -133,11 +121,6 @@ std::string NormaliseFolder(std::string Folder) {
     return Folder;
 }
 
-struct TFileEntry {
-    std::string Path;
-    std::int64_t Size = 0;
-};
-
 } // namespace
 
 bool MatchesMask(std::string_view Name, std::string_view Mask) {
@@ -149,28 +132,52 @@ bool MatchesMask(std::string_view Name, std::string_view Mask) {
 
 // The folders met in one walk, by identity rather than by path: through folder
 // links one folder can be reached under many paths, and a link to an ancestor
-// would otherwise be entered forever.
+// would otherwise be entered forever. And the chain of folders from the start
+// to the one being read, each opened through its parent. Only the first
+// OpenLevels of them keep their handles while the walk is below them, so that
+// a tree deeper than the handles a process may hold is still walked; a deeper
+// folder is opened again, through the chain, when its next sub-folder is due.
 struct TTreeScanner::TWalk {
-    // False when Folder was met before; a folder whose identity cannot be read
-    // cannot be listed either, so it counts as new.
-    bool FirstVisit(const std::string& Folder) {
-#ifdef _WIN32
-        std::error_code Ec;
-        const auto Canonical = std::filesystem::canonical(ToFsPath(Folder), Ec);
-        return Ec || Visited.insert(FromFsPath(Canonical)).second;
-#else
-        struct stat Status {};
-        if (::stat(ToFsPath(Folder).c_str(), &Status) != 0)
-            return true;
-        return Visited.insert({Status.st_dev, Status.st_ino}).second;
-#endif
+    static constexpr std::size_t OpenLevels = 64;
+
+    struct TLevel {
+        // With the separator; the name relative to the level above.
+        std::string Path;
+        std::string Name;
+        // Null when it could not be opened (Error says why) or was let go.
+        std::shared_ptr<const TFolder> Folder;
+        std::string Identity;
+        std::string Error;
+    };
+
+    // False when the folder was met before; one whose identity cannot be
+    // read cannot be listed either, so it counts as new.
+    bool FirstVisit(const std::string& Identity) {
+        return Identity.empty() || Visited.insert(Identity).second;
     }
 
-#ifdef _WIN32
+    // The handle of level K, opened again when it was let go. Raises
+    // EInOutError when the folder cannot be opened, or is another folder now.
+    std::shared_ptr<const TFolder> Handle(std::size_t K) {
+        if (Levels[K].Folder)
+            return Levels[K].Folder;
+        std::size_t J = K;
+        while (J > 0 && !Levels[J].Folder)
+            --J;
+        std::shared_ptr<const TFolder> Folder = Levels[J].Folder;
+        if (!Folder)
+            throw EInOutError(Levels[K].Path, 0, "cannot open the folder again");
+        for (++J; J <= K; ++J)
+            Folder = Folder->OpenSub(Levels[J].Name);
+        if (Folder->IdentityKey() != Levels[K].Identity)
+            throw EInOutError(Levels[K].Path, 0,
+                              "the folder was moved or replaced while it was read");
+        Levels[K].Folder = Folder;
+        return Folder;
+    }
+
+    std::vector<TLevel> Levels;
     std::set<std::string> Visited;
-#else
-    std::set<std::pair<dev_t, ino_t>> Visited;
-#endif
 };
 
 void TTreeScanner::Scan() {
@@ -178,68 +185,126 @@ void TTreeScanner::Scan() {
     FFileFound.clear();
     FFileSize = 0;
     try {
+        if (FInitialFolder)
+            FInitialDirectory = FInitialFolder->Path();
         if (FInitialDirectory.empty())
             FInitialDirectory = CurrentFolder();
         FInitialDirectory = NormaliseFolder(FInitialDirectory);
         // A handler may set InitialDirectory for the next walk; this one keeps its start.
-        const std::string Start = FInitialDirectory;
         TWalk Walk;
-        Walk.FirstVisit(Start);
-        ScanFolder(Start, Walk);
+        TWalk::TLevel Start;
+        Start.Path = FInitialDirectory;
+        try {
+            Start.Folder = FInitialFolder ? FInitialFolder : TFolder::Open(Start.Path);
+            Start.Identity = Start.Folder->IdentityKey();
+        } catch (const EInOutError& E) {
+            Start.Error = E.Cause();
+        }
+        Walk.FirstVisit(Start.Identity);
+        Walk.Levels.push_back(std::move(Start));
+        ScanFolder(Walk, 0);
     } catch (...) {
         FSearchInProgress = false;
+        FFolder.reset();
         throw;
     }
     FSearchInProgress = false;
+    FFolder.reset();
     Fire(OnSearchDone);
 }
 
-void TTreeScanner::ScanFolder(const std::string& Folder, TWalk& Walk) {
+void TTreeScanner::ReportError(const std::string& Path, std::string Cause) {
+    FFileFound = Path;
+    FFileSize = 0;
+    FDirectoryError = std::move(Cause);
+    Fire(OnDirectoryError);
+}
+
+void TTreeScanner::ScanFolder(TWalk& Walk, std::size_t Depth) {
     if (ProcessMessages)
         ProcessMessages();
+    // Copies: the chain grows below this level while this one runs.
+    const std::string Path = Walk.Levels[Depth].Path;
+    std::shared_ptr<const TFolder> Folder = Walk.Levels[Depth].Folder;
     FFileSize = 0;
-    FFileFound = Folder;
+    FFileFound = Path;
+    FFolder = Folder;
     Fire(OnDirectoryFound);
 
     // Both lists are complete before the first file is reported, so handlers
     // never see a half-listed folder. One listing serves folders and all masks.
     std::vector<std::string> SubFolders;
-    std::vector<TFileEntry> Files;
+    std::vector<std::string> Files;
     const bool ListSubFolders = FRecursive;
-    std::error_code Ec;
-    for (std::filesystem::directory_iterator It(ToFsPath(Folder), Ec), End; !Ec && It != End;
-         It.increment(Ec)) {
-        const std::string Name = FromFsPath(It->path().filename());
-        const bool Hidden = IsHidden(Name);
-        std::error_code KindEc;
-        if (It->is_directory(KindEc)) {
-            if (ListSubFolders && (!Hidden || FFindHiddenFolders))
-                SubFolders.push_back(Folder + Name + PathDelim);
-        } else if (It->exists(KindEc) && (!Hidden || FFindHiddenFiles) &&
-                   std::any_of(FMasks.begin(), FMasks.end(),
-                               [&](const std::string& Mask) { return MatchesMask(Name, Mask); })) {
-            Files.push_back({Folder + Name, EntrySize(*It)});
+    std::string Error = Walk.Levels[Depth].Error;
+    if (Folder) {
+        try {
+            for (TFolderEntry& Entry : Folder->List()) {
+                const bool Hidden = IsHidden(Entry.Name);
+                if (Entry.Kind == TEntryKind::ekFolder) {
+                    if (ListSubFolders && (!Hidden || FFindHiddenFolders))
+                        SubFolders.push_back(std::move(Entry.Name));
+                } else if (Entry.Kind != TEntryKind::ekNothing && (!Hidden || FFindHiddenFiles) &&
+                           std::any_of(FMasks.begin(), FMasks.end(), [&](const std::string& Mask) {
+                               return MatchesMask(Entry.Name, Mask);
+                           })) {
+                    Files.push_back(std::move(Entry.Name));
+                }
+            }
+        } catch (const EInOutError& E) {
+            Error = E.Cause();
+            SubFolders.clear();
+            Files.clear();
         }
     }
+    if (!Error.empty()) {
+        FFolder = Folder;
+        ReportError(Path, Error);
+    }
     std::sort(SubFolders.begin(), SubFolders.end(), NameLess);
-    std::sort(Files.begin(), Files.end(),
-              [](const TFileEntry& A, const TFileEntry& B) { return NameLess(A.Path, B.Path); });
+    std::sort(Files.begin(), Files.end(), NameLess);
 
-    for (const TFileEntry& File : Files) {
-        FFileFound = File.Path;
-        FFileSize = File.Size;
+    for (const std::string& File : Files) {
+        FFileFound = Path + File;
+        // The size a reader would see; 0 for anything that is not a regular file.
+        FFileSize = Folder->RegularFileSize(File).value_or(0);
+        FFolder = Folder;
         Fire(OnFileFound);
     }
     FFileSize = 0;
+    FFolder.reset();
+    Folder.reset();
 
-    for (const std::string& SubFolder : SubFolders) {
-        if (!Walk.FirstVisit(SubFolder))
+    for (const std::string& Name : SubFolders) {
+        TWalk::TLevel Child;
+        Child.Path = Path + Name + PathDelim;
+        Child.Name = Name;
+        try {
+            const std::shared_ptr<const TFolder> Parent = Walk.Handle(Depth);
+            try {
+                Child.Folder = Parent->OpenSub(Name);
+                Child.Identity = Child.Folder->IdentityKey();
+            } catch (const EInOutError& E) {
+                Child.Error = E.Cause();
+            }
+        } catch (const EInOutError& E) {
+            // The rest of this folder is out of reach.
+            ReportError(Path, E.Cause());
+            break;
+        }
+        if (!Walk.FirstVisit(Child.Identity))
             continue;
         if (FRecursive) {
-            ScanFolder(SubFolder, Walk);
+            if (Depth >= TWalk::OpenLevels)
+                Walk.Levels[Depth].Folder.reset();
+            Walk.Levels.push_back(std::move(Child));
+            ScanFolder(Walk, Depth + 1);
+            Walk.Levels.pop_back();
         } else {
-            FFileFound = SubFolder;
+            FFileFound = Child.Path;
+            FFolder = Child.Folder;
             Fire(OnDirectoryFound);
+            FFolder.reset();
         }
     }
     Fire(OnDirectoryDone);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "components/Folder.h"
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +24,10 @@ bool MatchesMask(std::string_view Name, std::string_view Mask);
 // sub-folders. Names starting with '.' are hidden. Folder links are followed,
 // but a folder met again (through a link, under another path) is neither
 // reported nor entered again, so a link loop cannot make a walk endless.
+// Each folder is opened relative to its parent's open handle, so a tree may
+// be deeper than the longest path the system accepts. A folder that cannot
+// be opened or listed is reported by OnDirectoryFound, then OnDirectoryError
+// with the cause, then OnDirectoryDone, and the walk goes on.
 class TTreeScanner {
 public:
     using TNotifyEvent = std::function<void(TTreeScanner& Sender)>;
@@ -45,11 +52,21 @@ public:
     // Size of the file being reported; 0 while a folder is reported.
     std::int64_t FileSize() const { return FFileSize; }
     bool SearchInProgress() const { return FSearchInProgress; }
+    // The open folder being reported (in OnDirectoryFound and OnFileFound);
+    // null when it could not be opened. Files are best opened through it.
+    const std::shared_ptr<const TFolder>& Folder() const { return FFolder; }
+    // Why the folder reported by OnDirectoryError could not be read.
+    const std::string& DirectoryError() const { return FDirectoryError; }
 
     // Empty means the current folder. Scan stores the normalised form back:
     // the same folder, ending with exactly one separator.
     const std::string& InitialDirectory() const { return FInitialDirectory; }
     void SetInitialDirectory(std::string Value) { FInitialDirectory = std::move(Value); }
+    // An open folder to start at instead; its path becomes InitialDirectory.
+    // Null (the default) starts at InitialDirectory.
+    void SetInitialFolder(std::shared_ptr<const TFolder> Value) {
+        FInitialFolder = std::move(Value);
+    }
 
     // The masks are kept sorted ignoring case, each at most once ignoring case
     // (they match alike); an empty mask would match no name and is not kept.
@@ -79,6 +96,7 @@ public:
     TNotifyEvent OnFileFound;
     TNotifyEvent OnDirectoryFound;
     TNotifyEvent OnDirectoryDone;
+    TNotifyEvent OnDirectoryError;
     TNotifyEvent OnSearchDone;
     // Lets the window handle its pending messages; called once at the start of
     // every folder entered, so a long walk keeps the window responsive.
@@ -87,15 +105,19 @@ public:
 private:
     struct TWalk;
 
-    void ScanFolder(const std::string& Folder, TWalk& Walk);
+    void ScanFolder(TWalk& Walk, std::size_t Depth);
     void AddMask(std::string Mask);
     void Fire(const TNotifyEvent& Event);
+    void ReportError(const std::string& Path, std::string Cause);
 
     std::string FName;
     std::intptr_t FTag = 0;
     std::string FFileFound;
     std::int64_t FFileSize = 0;
     std::string FInitialDirectory;
+    std::shared_ptr<const TFolder> FInitialFolder;
+    std::shared_ptr<const TFolder> FFolder;
+    std::string FDirectoryError;
     std::vector<std::string> FMasks;
     bool FSearchInProgress = false;
     bool FRecursive = true;

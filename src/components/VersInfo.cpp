@@ -1,5 +1,7 @@
 #include "components/VersInfo.h"
 
+#include "components/Paths.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>

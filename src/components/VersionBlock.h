@@ -86,8 +86,6 @@ bool GetFileVersionInfo(const std::string& FileName, std::span<std::uint8_t> Blo
 bool VerQueryValue(std::span<const std::uint8_t> Block, std::string_view SubBlock,
                    std::string& Value);
 
-// The full file name of the running executable; empty when it cannot be told.
-std::string ExecutableFileName();
 // Whether the code runs inside a library loaded by another program, and that
 // library's file name.
 bool RunningModuleIsLibrary();

@@ -86,10 +86,8 @@ std::optional<double> TAntennaData::AzimuthMean(int Azimuth) const {
 void TAntennaData::Reset() {
     SampleCount = 0;
     Horizon.fill(NoHorizon);
-    for (auto& Column : ElevationGrid)
-        Column.fill(0);
-    for (auto& Column : DistanceGrid)
-        Column.fill(0);
+    ElevationGrid.Clear();
+    DistanceGrid.Clear();
     ElevSnrSum.fill(0);
     ElevWeight.fill(0);
     AzSnrSum.fill(0);
@@ -171,12 +169,12 @@ void TAntennaData::AddSample(double Azimuth, double Elevation, std::int32_t Nois
 void TAntennaData::ApplyEffect(const TSampleEffect& Effect) {
     ++SampleCount;
     const std::int32_t Snr = Effect.Snr;
-    std::int32_t& ElevCell = ElevationGrid[Effect.ElevationX][Effect.ElevationY];
-    if (ElevCell < Snr)
-        ElevCell = Snr;
-    std::int32_t& DistCell = DistanceGrid[Effect.DistanceX][Effect.DistanceY];
-    if (DistCell < Snr)
-        DistCell = Snr;
+    std::uint8_t& ElevCell = ElevationGrid[Effect.ElevationX][Effect.ElevationY];
+    if (ElevCell < Effect.Snr)
+        ElevCell = Effect.Snr;
+    std::uint8_t& DistCell = DistanceGrid[Effect.DistanceX][Effect.DistanceY];
+    if (DistCell < Effect.Snr)
+        DistCell = Effect.Snr;
 
     const int E = Effect.ElevationIndex;
     const std::size_t K = Effect.AzimuthIndex;
@@ -193,6 +191,11 @@ void TAntennaData::ApplyEffect(const TSampleEffect& Effect) {
         ++AzCount[K];
         AzSnrSum[K] += Snr;
     }
+}
+
+void TAntennaData::ReleaseGrids() {
+    ElevationGrid.Release();
+    DistanceGrid.Release();
 }
 
 TAntennaList::~TAntennaList() {

@@ -90,8 +90,40 @@ private:
     std::vector<TElevationSlot> FElevations;
 };
 
+// A square table of best SNRs, [x][y], on the heap, so that a record can let
+// go of it once its files are written. An SNR (0 to 58 dB) fits a byte.
+template <int Size>
+class TSnrGrid {
+public:
+    using TColumn = std::array<std::uint8_t, Size>;
+
+    TSnrGrid() : FCells(std::make_unique<std::array<TColumn, Size>>()) {}
+
+    TColumn& operator[](std::size_t X) { return (*FCells)[X]; }
+    const TColumn& operator[](std::size_t X) const { return (*FCells)[X]; }
+    auto begin() { return FCells->begin(); }
+    auto end() { return FCells->end(); }
+    auto begin() const { return FCells->cbegin(); }
+    auto end() const { return FCells->cend(); }
+
+    // Every cell 0, the table made anew when it was let go.
+    void Clear() {
+        if (!FCells)
+            FCells = std::make_unique<std::array<TColumn, Size>>();
+        for (TColumn& Column : *FCells)
+            Column.fill(0);
+    }
+    bool Held() const { return FCells != nullptr; }
+    void Release() { FCells.reset(); }
+
+    friend bool operator==(const TSnrGrid& A, const TSnrGrid& B) { return *A.FCells == *B.FCells; }
+
+private:
+    std::unique_ptr<std::array<TColumn, Size>> FCells;
+};
+
 // The statistics of one antenna, accumulated sample by sample. Every table is
-// fixed in size and lives inside the record: accumulating allocates nothing.
+// fixed in size: accumulating allocates nothing.
 class TAntennaData {
 public:
     TAntennaData();
@@ -110,19 +142,28 @@ public:
     std::optional<double> AzimuthMean(int Azimuth) const;
 
     // DistanceGrid is indexed from -200; these read and write it by signed cell.
-    std::int32_t& DistanceCell(int X, int Y) {
-        return DistanceGrid[X + DistanceGridRadius][Y + DistanceGridRadius];
+    std::uint8_t& DistanceCell(int X, int Y) {
+        return DistanceGrid[static_cast<std::size_t>(X + DistanceGridRadius)]
+                           [static_cast<std::size_t>(Y + DistanceGridRadius)];
     }
     std::int32_t DistanceCell(int X, int Y) const {
-        return DistanceGrid[X + DistanceGridRadius][Y + DistanceGridRadius];
+        return DistanceGrid[static_cast<std::size_t>(X + DistanceGridRadius)]
+                           [static_cast<std::size_t>(Y + DistanceGridRadius)];
     }
+
+    // Lets go of the two grids, which hold nearly all of a record's memory,
+    // once whatever needs them has been written: what remains (name,
+    // horizon, curves) is all the charts and the summaries read. Reset makes
+    // them anew.
+    void ReleaseGrids();
+    bool HoldsGrids() const { return ElevationGrid.Held(); }
 
     std::string Name;
     std::array<std::int32_t, AzimuthCells> Horizon;
     // [x][y]: x grows east, y grows south; [180][180] is the zenith.
-    std::array<std::array<std::int32_t, ElevationGridSize>, ElevationGridSize> ElevationGrid;
+    TSnrGrid<ElevationGridSize> ElevationGrid;
     // [x + 200][y + 200]: one cell per 15 km, the antenna at the centre.
-    std::array<std::array<std::int32_t, DistanceGridSize>, DistanceGridSize> DistanceGrid;
+    TSnrGrid<DistanceGridSize> DistanceGrid;
     // Sums and counts are 64-bit: years of recordings would overflow 32 bits.
     std::array<std::int64_t, ElevationDegrees> ElevSnrSum;
     std::array<std::int64_t, ElevationDegrees> ElevWeight;

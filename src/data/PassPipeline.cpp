@@ -1,19 +1,54 @@
 #include "data/PassPipeline.h"
 
+#include "components/Errors.h"
 #include "data/PassReader.h"
 
 #include <algorithm>
+#include <new>
 
 namespace vantreo {
 
+namespace {
+// A memory failure as the user should read it: what was being read and why it
+// stopped. Naming it needs memory too; failing that, the bare failure goes.
+template <typename TPathOf>
+std::exception_ptr NamedMemoryFailure(TPathOf PathOf, const char* Suffix) {
+    try {
+        const std::string Path = PathOf();
+        return std::make_exception_ptr(EVantreoError(Path.empty() ? Path : Path + Suffix, 0,
+                                                     "not enough memory to read the passes"));
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+} // namespace
+
 TPassPipeline::TPassPipeline(std::vector<std::string> Prefixes, int Workers)
-    : FPrefixes(std::move(Prefixes)),
+    : TPassPipeline(nullptr, std::move(Prefixes), Workers) {}
+
+TPassPipeline::TPassPipeline(std::shared_ptr<const TFolder> Folder,
+                             std::vector<std::string> NamePrefixes, int Workers)
+    : FFolder(std::move(Folder)), FPrefixes(std::move(NamePrefixes)),
       FReadAhead(PairsPerWorker * static_cast<std::size_t>(std::max(Workers, 1))),
       FSlots(FReadAhead) {
+    for (TPairSlot& Slot : FSlots)
+        Slot.Ready.reserve(ChunksPerPair + 1);
+    Start(Workers);
+}
+
+void TPassPipeline::Start(int Workers) {
     const std::size_t Count =
         std::min(static_cast<std::size_t>(std::max(Workers, 1)), FPrefixes.size());
-    for (std::size_t I = 0; I < Count; ++I)
-        FWorkers.emplace_back([this] { Work(); });
+    try {
+        for (std::size_t I = 0; I < Count; ++I)
+            FWorkers.emplace_back([this] { Work(); });
+    } catch (...) {
+        // Fewer threads than asked for still read every pair; none at all is
+        // a failure of this reload, and the ones started must not wait for ever.
+        if (!FWorkers.empty())
+            return;
+        throw;
+    }
 }
 
 TPassPipeline::~TPassPipeline() {
@@ -32,7 +67,9 @@ bool TPassPipeline::ReadNext(TAntennaData& Antenna) {
     TPairSlot& Slot = SlotOf(FNextToApply);
     std::unique_lock Guard(FLock);
     for (;;) {
-        FChanged.wait(Guard, [&] { return !Slot.Ready.empty() || Slot.Finished; });
+        FChanged.wait(Guard, [&] { return !Slot.Ready.empty() || Slot.Finished || FWorkerError; });
+        if (Slot.Ready.empty() && !Slot.Finished)
+            std::rethrow_exception(FWorkerError);
         if (Slot.Ready.empty())
             break;
         TChunk Chunk = std::move(Slot.Ready.front());
@@ -48,7 +85,10 @@ bool TPassPipeline::ReadNext(TAntennaData& Antenna) {
     ++FNextToApply;
     const bool Present = Slot.Present;
     const std::exception_ptr Error = std::move(Slot.Error);
-    Slot = {};
+    Slot.Error = nullptr;
+    Slot.Ready.clear();
+    Slot.Finished = false;
+    Slot.Present = false;
     Guard.unlock();
     FChanged.notify_all();
     if (Error)
@@ -57,31 +97,52 @@ bool TPassPipeline::ReadNext(TAntennaData& Antenna) {
 }
 
 void TPassPipeline::Work() {
-    TSampleGeometry Geometry;
-    for (;;) {
-        std::size_t Index = 0;
-        {
-            std::unique_lock Guard(FLock);
-            FChanged.wait(Guard, [&] {
-                return FStopping || FNextToRead == FPrefixes.size() ||
-                       FNextToRead < FNextToApply + FReadAhead;
-            });
-            if (FStopping || FNextToRead == FPrefixes.size())
-                return;
-            Index = FNextToRead++;
+    try {
+        TSampleGeometry Geometry;
+        for (;;) {
+            std::size_t Index = 0;
+            {
+                std::unique_lock Guard(FLock);
+                FChanged.wait(Guard, [&] {
+                    return FStopping || FNextToRead == FPrefixes.size() ||
+                           FNextToRead < FNextToApply + FReadAhead;
+                });
+                if (FStopping || FNextToRead == FPrefixes.size())
+                    return;
+                Index = FNextToRead++;
+            }
+            ReadPair(Index, Geometry);
         }
-        ReadPair(Index, Geometry);
+    } catch (...) {
+        // An exception must not leave a thread's function: it would end the
+        // program. The pairs this worker would have read are not read, so
+        // the reading ends here, with the cause, on the caller's thread.
+        std::exception_ptr Error = std::current_exception();
+        try {
+            throw;
+        } catch (const std::bad_alloc&) {
+            Error = NamedMemoryFailure([] { return std::string(); }, "");
+        } catch (...) {
+        }
+        {
+            const std::lock_guard Guard(FLock);
+            if (!FWorkerError)
+                FWorkerError = Error;
+            FStopping = true;
+        }
+        FChanged.notify_all();
     }
 }
 
 void TPassPipeline::ReadPair(std::size_t Index, TSampleGeometry& Geometry) {
     TPairSlot& Slot = SlotOf(Index);
-    TChunk Chunk = TakeSpare();
+    TChunk Chunk;
     bool Present = false;
     std::exception_ptr Error;
     try {
+        Chunk = TakeSpare();
         TPassPairReader Reader;
-        Present = Reader.Open(FPrefixes[Index]);
+        Present = FFolder ? Reader.Open(FFolder, FPrefixes[Index]) : Reader.Open(FPrefixes[Index]);
         double Azimuth = 0;
         double Elevation = 0;
         std::int32_t Noise = 0;
@@ -93,6 +154,11 @@ void TPassPipeline::ReadPair(std::size_t Index, TSampleGeometry& Geometry) {
                 Chunk = TakeSpare();
             }
         }
+    } catch (const std::bad_alloc&) {
+        Present = false;
+        Error = NamedMemoryFailure(
+            [&] { return (FFolder ? FFolder->Path() : std::string()) + FPrefixes[Index]; },
+            "pass.dat");
     } catch (...) {
         // ReadPassPair would have counted no pair, only kept what it had added.
         Present = false;
@@ -100,8 +166,11 @@ void TPassPipeline::ReadPair(std::size_t Index, TSampleGeometry& Geometry) {
     }
     {
         const std::lock_guard Guard(FLock);
-        if (!Chunk.empty())
+        if (!Chunk.empty()) {
+            // Room for ChunksPerPair chunks was reserved when the slot was
+            // made, so this cannot fail for want of memory.
             Slot.Ready.push_back(std::move(Chunk));
+        }
         Slot.Present = Present;
         Slot.Error = Error;
         Slot.Finished = true;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "components/Folder.h"
 #include "data/AntennaData.h"
 
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,6 +31,9 @@ public:
 
     // Starts reading Prefixes (as ReadPassPair takes them) on Workers threads.
     explicit TPassPipeline(std::vector<std::string> Prefixes, int Workers = DefaultWorkers());
+    // The same for pairs of one open folder, given by the prefixes of their names.
+    TPassPipeline(std::shared_ptr<const TFolder> Folder, std::vector<std::string> NamePrefixes,
+                  int Workers = DefaultWorkers());
     // Stops the workers: pairs not yet started are not read at all.
     ~TPassPipeline();
     TPassPipeline(const TPassPipeline&) = delete;
@@ -40,7 +45,9 @@ public:
     bool AtEnd() const { return FNextToApply == FPrefixes.size(); }
     // Adds the next pair's samples (not at the end) to Antenna. As ReadPassPair: tells whether
     // the pair was there to be read, and a pair that fails raises its error
-    // after what was read before the failure has been added.
+    // after what was read before the failure has been added. Whatever fails
+    // on a worker (running out of memory included) is raised here, on the
+    // caller's thread, never left to end the program.
     bool ReadNext(TAntennaData& Antenna);
 
 private:
@@ -53,6 +60,7 @@ private:
         std::exception_ptr Error;
     };
 
+    void Start(int Workers);
     void Work();
     void ReadPair(std::size_t Index, TSampleGeometry& Geometry);
     // Hands a full chunk to the pair's slot; false when the pipeline stops.
@@ -60,6 +68,8 @@ private:
     TChunk TakeSpare();
     TPairSlot& SlotOf(std::size_t Index) { return FSlots[Index % FSlots.size()]; }
 
+    // Null when the prefixes are whole paths.
+    const std::shared_ptr<const TFolder> FFolder;
     const std::vector<std::string> FPrefixes;
     const std::size_t FReadAhead;
     std::vector<TPairSlot> FSlots;
@@ -69,6 +79,8 @@ private:
     std::size_t FNextToApply = 0;
     bool FStopping = false;
     std::vector<TChunk> FSpare;
+    // What ended a worker outside any pair; raised by the next ReadNext.
+    std::exception_ptr FWorkerError;
     // Last, so that the workers start when everything else is ready.
     std::vector<std::jthread> FWorkers;
 };

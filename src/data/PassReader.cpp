@@ -112,16 +112,27 @@ void SynchroniseFiles(TTextFile& Pass, TTextFile& Telem) {
 }
 
 bool TPassPairReader::Open(const std::string& Prefix) {
-    const std::string PassName = FindFileIgnoringCase(Prefix + "pass.dat");
+    std::shared_ptr<const TFolder> Folder;
+    try {
+        Folder = TFolder::Open(ExtractFilePath(Prefix));
+    } catch (const EInOutError&) {
+        // No folder, no pair: as missing as a missing file.
+        return false;
+    }
+    return Open(std::move(Folder), ExtractFileName(Prefix));
+}
+
+bool TPassPairReader::Open(std::shared_ptr<const TFolder> Folder, const std::string& NamePrefix) {
+    const std::string PassName = Folder->FindFileIgnoringCase(NamePrefix + "pass.dat");
     if (PassName.empty())
         return false;
-    const std::string TelemName = FindFileIgnoringCase(Prefix + "telem.dat");
+    const std::string TelemName = Folder->FindFileIgnoringCase(NamePrefix + "telem.dat");
     if (TelemName.empty())
         return false;
-    TTextFile& Pass = FPass.emplace(PassName);
+    TTextFile& Pass = FPass.emplace(Folder, PassName);
     Pass.Reset();
     const bool HasHeader = IsHeaderLine(Pass.ReadLn());
-    TTextFile& Telem = FTelem.emplace(TelemName);
+    TTextFile& Telem = FTelem.emplace(std::move(Folder), TelemName);
     Telem.Reset();
     if (HasHeader)
         SynchroniseFiles(Pass, Telem);

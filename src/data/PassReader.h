@@ -37,8 +37,12 @@ void SynchroniseFiles(TTextFile& Pass, TTextFile& Telem);
 class TPassPairReader {
 public:
     // Opens Prefix + "pass.dat" and Prefix + "telem.dat" and brings them into
-    // step. False, with nothing opened, when either file is missing.
+    // step. False, with nothing opened, when either file is missing. Names
+    // are matched ignoring letter case when the exact one is missing.
     bool Open(const std::string& Prefix);
+    // The same for the pair NamePrefix + "pass.dat" in Folder; the folder's
+    // names are listed at most once however many pairs it holds.
+    bool Open(std::shared_ptr<const TFolder> Folder, const std::string& NamePrefix);
     // The next accepted sample; false once either file is at its end.
     bool Next(double& Azimuth, double& Elevation, std::int32_t& Noise);
 

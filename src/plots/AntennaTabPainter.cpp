@@ -1,10 +1,14 @@
 #include "plots/AntennaTabPainter.h"
 
-#include "plots/AntennaTab.h"
+#include "plots/PolarLayout.h"
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vantreo {
 
@@ -25,24 +29,29 @@ QImage ToQImage(const TBitmap32& Image) {
     return Copy;
 }
 
-void PaintPolarImage(QPainter& Canvas, const TBitmap32& Image, int Width, int Height) {
-    Canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    Canvas.drawImage(QRect(0, 0, Width, Height), ToQImage(Image));
+void PaintPolarImage(QPainter& Canvas, const TBitmap32& Image, int Side) {
+    const bool Sharp = WholeNumberZoom(Side, Canvas.device()->devicePixelRatioF(), Image.Width());
+    Canvas.setRenderHint(QPainter::SmoothPixmapTransform, !Sharp);
+    Canvas.drawImage(QRect(0, 0, Side, Side), ToQImage(Image));
 }
 
-void PaintColourScale(QPainter& Canvas, int Width, int Height) {
-    Canvas.fillRect(0, 0, Width, Height, Qt::black);
-    for (const TColourBarStroke& Stroke : ColourBarStrokes())
-        Canvas.fillRect(ColourBarX - ColourBarPen / 2, Stroke.Top, ColourBarPen,
-                        Stroke.Bottom - Stroke.Top, FromCanvasColour(Stroke.CanvasColour));
-    Canvas.setPen(QPen(QColor(192, 192, 192), 1));
+void PaintColourBar(QPainter& Canvas, const TColourBarLayout& Bar) {
+    Canvas.fillRect(0, 0, Bar.Width, Bar.Height, Qt::black);
+    for (const TColourBand& Band : Bar.Bands)
+        Canvas.fillRect(QRectF(Band.Left, Band.Top, Band.Width, Band.Height),
+                        FromCanvasColour(Band.CanvasColour));
     const QFontMetrics Metrics(Canvas.font());
-    for (const TScaleTick& Tick : ScaleTicks(Metrics.height())) {
-        Canvas.setPen(QColor(192, 192, 192));
-        Canvas.drawLine(ScaleTickLeft, Tick.Y, ScaleTickRight - 1, Tick.Y);
+    const QColor Silver(192, 192, 192);
+    // Every tick equally thick: whole pixels, one per zoom step.
+    const int Thickness = std::max(1, static_cast<int>(std::lround(Bar.Zoom)));
+    for (const TColourBarTick& Tick : Bar.Ticks) {
+        const int Top = static_cast<int>(std::lround(Tick.Y - (Thickness - 1) / 2.0));
+        const int Left = static_cast<int>(std::lround(Tick.Left));
+        Canvas.fillRect(Left, Top, static_cast<int>(std::lround(Tick.Right)) - Left, Thickness,
+                        Silver);
         Canvas.setPen(Qt::white);
-        Canvas.drawText(QRect(Tick.LabelLeft, Tick.LabelTop, Width, Metrics.height()),
-                        Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(Tick.Label));
+        Canvas.drawText(QPointF(Tick.LabelLeft, Tick.LabelTop + Metrics.ascent()),
+                        QString::fromStdString(Tick.Label));
     }
 }
 

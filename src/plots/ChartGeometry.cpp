@@ -20,13 +20,6 @@ constexpr std::array<TRgb, 4> AntennaColours = {{
     {0, 102, 0},
 }};
 
-constexpr int DistanceTickKm = 500;
-constexpr int DistanceTickCount = 7;
-constexpr int ElevationTickDegrees = 10;
-constexpr int ElevationTickCount = 10;
-constexpr int AzimuthTickDegrees = 45;
-constexpr int AzimuthTickCount = 9;
-
 // Origin + Round(Offset) without leaving the range of int: the mappings take
 // any double, and a pixel far outside the box is harmless where an overflow
 // is not. Halves go to the even neighbour before the origin is added.
@@ -72,8 +65,8 @@ TChartScene BuildScene(const TAntennaList& Antennas, const TChartFrame& Frame, i
     Scene.Series.reserve(static_cast<std::size_t>(Antennas.Count()));
     for (int N = 0; N < Antennas.Count(); ++N) {
         const TAntennaData& Antenna = Antennas.Items(N);
-        Scene.Series.push_back(
-            {Antenna.Name, AntennaColour(N), CurveOf(Antenna), LegendTopLeft(Frame, N)});
+        Scene.Series.push_back({PrintableText(Antenna.Name), AntennaColour(N), CurveOf(Antenna),
+                                LegendTopLeft(Frame, N)});
     }
     return Scene;
 }
@@ -139,34 +132,53 @@ std::vector<TGridLine> DbGrid(const TChartFrame& Frame, int PlotMinDb, int PlotM
     return Grid;
 }
 
-std::vector<TTick> DistanceTicks(const TChartFrame& Frame) {
+TAbscissaTicks AbscissaTicks(TChartKind Kind) {
+    switch (Kind) {
+    case TChartKind::ckDistance:
+        return {0, 500, 7};
+    case TChartKind::ckElevation:
+        return {90, -10, 10};
+    case TChartKind::ckAzimuth:
+        break;
+    }
+    return {0, 45, 9};
+}
+
+int AbscissaToX(TChartKind Kind, const TChartFrame& Frame, double Value) {
+    switch (Kind) {
+    case TChartKind::ckDistance:
+        return DistanceToX(Frame.Left, Frame.Right, Value);
+    case TChartKind::ckElevation:
+        return ElevationToX(Frame.Left, Frame.Right, Value);
+    case TChartKind::ckAzimuth:
+        break;
+    }
+    return AzimuthToX(Frame.Left, Frame.Right, Value);
+}
+
+std::vector<TTick> ChartTicks(TChartKind Kind, const TChartFrame& Frame, int LabelStep) {
+    const TAbscissaTicks Axis = AbscissaTicks(Kind);
+    const std::string Unit = Kind == TChartKind::ckDistance ? "" : DegreeSign;
     std::vector<TTick> Ticks;
-    for (int I = 0; I < DistanceTickCount; ++I) {
-        const int Km = DistanceTickKm * I;
-        Ticks.push_back(
-            MakeTick(Frame, Km, DistanceToX(Frame.Left, Frame.Right, Km), std::to_string(Km)));
+    for (int I = 0; I < Axis.Count; ++I) {
+        const int Value = Axis.First + Axis.Step * I;
+        const bool Labelled = LabelStep > 0 && Value % LabelStep == 0;
+        Ticks.push_back(MakeTick(Frame, Value, AbscissaToX(Kind, Frame, Value),
+                                 Labelled ? std::to_string(Value) + Unit : ""));
     }
     return Ticks;
+}
+
+std::vector<TTick> DistanceTicks(const TChartFrame& Frame) {
+    return ChartTicks(TChartKind::ckDistance, Frame, 1);
 }
 
 std::vector<TTick> ElevationTicks(const TChartFrame& Frame) {
-    std::vector<TTick> Ticks;
-    for (int I = ElevationTickCount - 1; I >= 0; --I) {
-        const int E = ElevationTickDegrees * I;
-        Ticks.push_back(MakeTick(Frame, E, ElevationToX(Frame.Left, Frame.Right, E),
-                                 std::to_string(E) + DegreeSign));
-    }
-    return Ticks;
+    return ChartTicks(TChartKind::ckElevation, Frame, 1);
 }
 
 std::vector<TTick> AzimuthTicks(const TChartFrame& Frame) {
-    std::vector<TTick> Ticks;
-    for (int I = 0; I < AzimuthTickCount; ++I) {
-        const int A = AzimuthTickDegrees * I;
-        Ticks.push_back(MakeTick(Frame, A, AzimuthToX(Frame.Left, Frame.Right, A),
-                                 std::to_string(A) + DegreeSign));
-    }
-    return Ticks;
+    return ChartTicks(TChartKind::ckAzimuth, Frame, 1);
 }
 
 TPolyline DistanceCurve(const TAntennaData& Antenna, const TChartFrame& Frame, int PlotMinDb,

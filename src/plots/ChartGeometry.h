@@ -133,6 +133,22 @@ int AzimuthToX(int Left, int Right, double Degrees);
 // One line per multiple of 10 dB from PlotMinDb to PlotMaxDb, bottom first.
 std::vector<TGridLine> DbGrid(const TChartFrame& Frame, int PlotMinDb, int PlotMaxDb = TopOfDbAxis);
 
+// The ticks of an abscissa in drawing order: the first value, the step to
+// the next (negative where values fall from left to right) and the count.
+struct TAbscissaTicks {
+    int First = 0;
+    int Step = 0;
+    int Count = 0;
+};
+TAbscissaTicks AbscissaTicks(TChartKind Kind);
+
+// The pixel column of Value on Kind's abscissa.
+int AbscissaToX(TChartKind Kind, const TChartFrame& Frame, double Value);
+
+// Every tick of Kind's abscissa, labelled where its value is a multiple of
+// LabelStep; the others are drawn without a label.
+std::vector<TTick> ChartTicks(TChartKind Kind, const TChartFrame& Frame, int LabelStep);
+
 // Ticks in drawing order: 0 to 3000 km by 500; 90 down to 0 degrees by 10;
 // 0 to 360 degrees by 45. Angle labels carry the degree sign.
 std::vector<TTick> DistanceTicks(const TChartFrame& Frame);

@@ -12,8 +12,10 @@ namespace vantreo {
 
 namespace {
 
-TChartFrame FrameOf(const QPainter& Canvas) {
-    return ChartFrameFor(Canvas.font(), Canvas.device()->width(), Canvas.device()->height());
+TChartLayout LayoutOf(TChartKind Kind, const QPainter& Canvas, const TAntennaList& Antennas,
+                      int PlotMinDb, int PlotMaxDb) {
+    return ChartLayoutFor(Kind, Canvas.font(), Canvas.device()->width(), Canvas.device()->height(),
+                          Antennas, PlotMinDb, PlotMaxDb);
 }
 
 // Text with its top-left corner at (X, Y), as the charts place their labels.
@@ -38,16 +40,18 @@ void PaintScene(QPainter& Canvas, const TChartScene& Scene) {
     const QPen Black(Qt::black, 1, Qt::SolidLine);
     for (const TGridLine& Line : Scene.Grid) {
         Canvas.setPen(Text);
-        TextOut(Canvas, Line.LabelTopLeft.X, Line.LabelTopLeft.Y,
-                QString::fromStdString(Line.Label));
+        if (!Line.Label.empty())
+            TextOut(Canvas, Line.LabelTopLeft.X, Line.LabelTopLeft.Y,
+                    QString::fromStdString(Line.Label));
         Canvas.setPen(Black);
         Canvas.drawLine(Line.From.X, Line.From.Y, Line.To.X, Line.To.Y);
     }
     for (const TTick& Tick : Scene.Ticks) {
         const QString Label = QString::fromStdString(Tick.Label);
         Canvas.setPen(Text);
-        TextOut(Canvas, CentredLeft(Tick.X, Metrics.horizontalAdvance(Label)), Tick.LabelTop,
-                Label);
+        if (!Label.isEmpty())
+            TextOut(Canvas, CentredLeft(Tick.X, Metrics.horizontalAdvance(Label)), Tick.LabelTop,
+                    Label);
         Canvas.setPen(Black);
         Canvas.drawLine(Tick.From.X, Tick.From.Y, Tick.To.X, Tick.To.Y);
     }
@@ -64,25 +68,44 @@ void PaintScene(QPainter& Canvas, const TChartScene& Scene) {
 
 } // namespace
 
-TChartFrame ChartFrameFor(const QFont& Font, int Width, int Height) {
+TTextMetrics TextMetricsOf(const QFont& Font) {
     const QFontMetrics Metrics(Font);
-    return ChartFrame(Width, Height, Metrics.horizontalAdvance(QStringLiteral("40 dB ")),
-                      Metrics.height());
+    return {[Metrics](const std::string& Text) {
+                return Metrics.horizontalAdvance(QString::fromStdString(Text));
+            },
+            Metrics.height()};
+}
+
+TChartLayout ChartLayoutFor(TChartKind Kind, const QFont& Font, int Width, int Height,
+                            const TAntennaList& Antennas, int PlotMinDb, int PlotMaxDb) {
+    std::vector<std::string> Names;
+    for (int N = 0; N < Antennas.Count(); ++N)
+        Names.push_back(Antennas.Items(N).Name);
+    return ChartLayout(Kind, Width, Height, TextMetricsOf(Font), Names, PlotMinDb, PlotMaxDb);
 }
 
 void PaintDistanceChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
                         int PlotMaxDb) {
-    PaintScene(Canvas, DistanceChart(Antennas, FrameOf(Canvas), PlotMinDb, PlotMaxDb));
+    const TChartKind Kind = TChartKind::ckDistance;
+    PaintScene(Canvas,
+               ChartScene(Kind, Antennas, LayoutOf(Kind, Canvas, Antennas, PlotMinDb, PlotMaxDb),
+                          false, PlotMinDb, PlotMaxDb));
 }
 
 void PaintElevationChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
                          int PlotMaxDb) {
-    PaintScene(Canvas, ElevationChart(Antennas, FrameOf(Canvas), PlotMinDb, PlotMaxDb));
+    const TChartKind Kind = TChartKind::ckElevation;
+    PaintScene(Canvas,
+               ChartScene(Kind, Antennas, LayoutOf(Kind, Canvas, Antennas, PlotMinDb, PlotMaxDb),
+                          false, PlotMinDb, PlotMaxDb));
 }
 
 void PaintAzimuthChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb, int PlotMaxDb,
                        bool Smooth) {
-    PaintScene(Canvas, AzimuthChart(Antennas, FrameOf(Canvas), Smooth, PlotMinDb, PlotMaxDb));
+    const TChartKind Kind = TChartKind::ckAzimuth;
+    PaintScene(Canvas,
+               ChartScene(Kind, Antennas, LayoutOf(Kind, Canvas, Antennas, PlotMinDb, PlotMaxDb),
+                          Smooth, PlotMinDb, PlotMaxDb));
 }
 
 } // namespace vantreo

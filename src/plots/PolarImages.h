@@ -8,11 +8,6 @@
 
 namespace vantreo {
 
-// The window shows the 401-pixel distance image in 400 pixels, one row and
-// one column short, and the elevation image at its own size.
-constexpr int DistanceViewSize = 400;
-constexpr int ElevationViewSize = ElevationGridSize;
-
 // The black ground with the grey rings and spokes of the elevation image
 // (360 pixels) or of the distance image (401 pixels), without data.
 TBitmap32 PolarGridImage(bool ByElevation);

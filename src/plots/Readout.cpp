@@ -1,6 +1,7 @@
 #include "plots/Readout.h"
 
 #include "plots/PolarImages.h"
+#include "plots/PolarLayout.h"
 
 #include <algorithm>
 #include <charconv>
@@ -62,31 +63,23 @@ TSkyPosition DistanceCellPosition(int X, int Y) {
     return {AzimuthOf(East, North), 0, std::hypot(East, North) * KmPerDistanceCell};
 }
 
-int DistanceViewToImage(int V) {
-    // Qt steps through the source in 16.16 fixed point from half a step on;
-    // its truncated step keeps view pixel 200 on the centre column.
-    constexpr std::int64_t Step = (std::int64_t{DistanceGridSize} << 16) / DistanceViewSize;
-    const std::int64_t Pixel = (Step / 2 + V * Step) >> 16;
-    return static_cast<int>(std::clamp<std::int64_t>(Pixel, 0, DistanceGridSize - 1));
-}
-
 std::optional<TPolarReadout> PolarReadoutAt(const TAntennaData& Antenna, bool PolarByElevation,
-                                            int X, int Y) {
-    const int ViewSize = PolarByElevation ? ElevationViewSize : DistanceViewSize;
-    if (X < 0 || Y < 0 || X >= ViewSize || Y >= ViewSize)
+                                            int X, int Y, int ViewSide) {
+    const int ImageSize = PolarByElevation ? ElevationGridSize : DistanceGridSize;
+    const std::optional<int> Ix = PolarViewToImage(X, ViewSide, ImageSize);
+    const std::optional<int> Iy = PolarViewToImage(Y, ViewSide, ImageSize);
+    if (!Ix || !Iy)
         return std::nullopt;
+    const auto Column = static_cast<std::size_t>(*Ix);
+    const auto Row = static_cast<std::size_t>(*Iy);
     TPolarReadout Readout;
     Readout.ByElevation = PolarByElevation;
     if (PolarByElevation) {
-        Readout.Position = ElevationCellPosition(X, Y);
-        Readout.BestSnr =
-            Antenna.ElevationGrid[static_cast<std::size_t>(X)][static_cast<std::size_t>(Y)];
+        Readout.Position = ElevationCellPosition(*Ix, *Iy);
+        Readout.BestSnr = Antenna.ElevationGrid[Column][Row];
     } else {
-        const int Ix = DistanceViewToImage(X);
-        const int Iy = DistanceViewToImage(Y);
-        Readout.Position = DistanceCellPosition(Ix, Iy);
-        Readout.BestSnr =
-            Antenna.DistanceGrid[static_cast<std::size_t>(Ix)][static_cast<std::size_t>(Iy)];
+        Readout.Position = DistanceCellPosition(*Ix, *Iy);
+        Readout.BestSnr = Antenna.DistanceGrid[Column][Row];
     }
     return Readout;
 }

@@ -28,11 +28,6 @@ TSkyPosition ElevationCellPosition(int X, int Y);
 // Image pixel (X, Y) of the distance image; cell [X][Y] of its grid.
 TSkyPosition DistanceCellPosition(int X, int Y);
 
-// The distance view shows the 401-pixel image in 400 pixels, nearest
-// neighbour as Qt draws it: view pixel V shows image pixel about
-// (V + 0.5) * 401 / 400, one column (401) skipped near the middle.
-int DistanceViewToImage(int V);
-
 struct TPolarReadout {
     bool ByElevation = false;
     TSkyPosition Position;
@@ -42,9 +37,9 @@ struct TPolarReadout {
 };
 
 // The read-out at view pixel (X, Y) of an antenna's polar view in the given
-// mode; none outside the view.
+// mode, the image drawn over ViewSide x ViewSide pixels; none outside it.
 std::optional<TPolarReadout> PolarReadoutAt(const TAntennaData& Antenna, bool PolarByElevation,
-                                            int X, int Y);
+                                            int X, int Y, int ViewSide);
 // "Azimuth 123.4°, elevation 45.6°: best SNR 33 dB", or with
 // "distance 1500 km" in the distance mode, or ending in "no sample".
 std::string PolarReadoutText(const TPolarReadout& Readout);

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -22,6 +25,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vantreo {
@@ -82,6 +86,23 @@ void MakeDeepTree(const TTempDir& Root) {
     test::WritePassPair(Root, Folder + "P", {{10, 20}});
     Folder += std::string(PathLimit - Root.Path().size() - Folder.size() - 1, 'e') + "/";
     ASSERT_EQ(Root.MakeDir(Folder).size(), PathLimit);
+}
+
+// A pass pair below folders nested far beyond the length limit of a path,
+// and at a fork deep down two more antennas, x and y.
+void MakeTreeDeeperThanAPath(const TTempDir& Root) {
+    const std::vector<std::string> ToFork(2050, "d");
+    std::vector<std::string> Chain = ToFork;
+    Chain.resize(2100, "d");
+    const std::string Pair[] = {"10:00:00 10 20\n", GoodTelem};
+    test::WriteBelow(Root, Chain, "Apass.dat", Pair[0]);
+    test::WriteBelow(Root, Chain, "Atelem.dat", Pair[1]);
+    for (const char* Side : {"x", "y"}) {
+        std::vector<std::string> Branch = ToFork;
+        Branch.push_back(Side);
+        test::WriteBelow(Root, Branch, "Apass.dat", Pair[0]);
+        test::WriteBelow(Root, Branch, "Atelem.dat", Pair[1]);
+    }
 }
 
 struct TCase {
@@ -252,6 +273,44 @@ TEST(BadInput, EveryTreeEndsWithItsExpectedOutcome) {
          0,
          {" - 1 pass pairs, 1 samples", "1 antenna, "},
          {}},
+        {"folders nested far beyond the length limit of a path",
+         [](const TTempDir& R) { MakeTreeDeeperThanAPath(R); },
+         0,
+         {"Antenna 0: d - 1 pass pairs, 1 samples", "Antenna 1: x - 1 pass pairs, 1 samples",
+          "Antenna 2: y - 1 pass pairs, 1 samples", "3 antennas, "},
+         {}},
+        {"pass files named in capitals, with and without telemetry",
+         [](const TTempDir& R) {
+             // Every lookup of another spelling uses one listing of the folder.
+             for (int I = 0; I < 300; ++I) {
+                 R.Write("a/N" + std::to_string(I) + "PASS.DAT", "10:00:00 10 20\n");
+                 if (I % 2 == 0)
+                     R.Write("a/N" + std::to_string(I) + "TELEM.DAT", GoodTelem);
+             }
+         },
+         0,
+         {"Antenna 0: a - 150 pass pairs, 150 samples"},
+         {}},
+        {"a telemetry file that is a kernel file",
+         [](const TTempDir& R) {
+             R.Write("a/Apass.dat", "10:00:00 10 20\n");
+             fs::create_symlink("/proc/self/status", R.Path() + "a/Atelem.dat");
+         },
+         1,
+         {},
+         {"a/Atelem.dat: cannot open the file: it lies on the kernel's proc file system, which "
+          "holds no recordings\n",
+          StoppedText}},
+        {"byte-order marks before the first lines",
+         [](const TTempDir& R) {
+             R.Write("a/Apass.dat", "\xEF\xBB\xBF"
+                                    "10:00:00 10 20\n");
+             R.Write("a/Atelem.dat", "\xEF\xBB\xBF"
+                                     "9000 f 12000 350\n");
+         },
+         0,
+         {"Antenna 0: a - 1 pass pairs, 1 samples"},
+         {}},
     };
 
     for (const TCase& C : Cases) {
@@ -280,6 +339,163 @@ TEST(BadInput, EveryTreeEndsWithItsExpectedOutcome) {
     }
 }
 
+// Records of a CSV text, quoted fields holding commas, quotes and line
+// breaks as RFC 4180 has them; each record as its fields.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& Text) {
+    std::vector<std::vector<std::string>> Records(1, std::vector<std::string>(1));
+    bool Quoted = false;
+    for (std::size_t I = 0; I < Text.size(); ++I) {
+        const char C = Text[I];
+        if (Quoted) {
+            if (C == '"' && I + 1 < Text.size() && Text[I + 1] == '"')
+                Records.back().back() += Text[++I];
+            else if (C == '"')
+                Quoted = false;
+            else
+                Records.back().back() += C;
+        } else if (C == '"') {
+            Quoted = true;
+        } else if (C == ',') {
+            Records.back().emplace_back();
+        } else if (C == '\n') {
+            Records.emplace_back(1);
+        } else {
+            Records.back().back() += C;
+        }
+    }
+    if (Records.back() == std::vector<std::string>(1))
+        Records.pop_back();
+    return Records;
+}
+
+std::vector<std::string> LinesOf(const std::string& Text) {
+    std::vector<std::string> Lines;
+    std::istringstream In(Text);
+    for (std::string Line; std::getline(In, Line);)
+        Lines.push_back(Line);
+    return Lines;
+}
+
+// A folder name with line breaks, control characters and the characters
+// that formats quote: every file and report keeps its form.
+TEST(BadInput, ANameBreaksNoFormat) {
+    const TTempDir Root;
+    const std::string Name = "Roof\n10 5\r\n\x01\x1B<&\"',;\x7F";
+    test::WritePassPair(Root, Name + "/A", {{10, 20}, {200, 45}});
+    std::ostringstream Out;
+    std::ostringstream Err;
+    TCommandLine Line;
+    Line.Mode = TRunMode::rmBatch;
+    Line.Root = Root.Path();
+    Line.ExportFolder = Root.Path() + "export";
+    ASSERT_EQ(RunBatch(Line, Out, Err), 0) << Err.str();
+    const std::string Shown = "Roof?10 5???\?<&\"',;?";
+
+    // The report: one line per antenna, export and summary.
+    const std::vector<std::string> Report = LinesOf(Out.str());
+    ASSERT_EQ(Report.size(), 5u) << Out.str();
+    EXPECT_EQ(Report[0].rfind("Antenna 0: " + Shown + " - 1 pass pairs, 2 samples", 0), 0u);
+
+    // The horizon file: the name stays inside its comment line.
+    const std::vector<std::string> Horizon =
+        LinesOf(test::ReadWholeFile(Root.Path() + Name + "-horiz.dat"));
+    ASSERT_EQ(Horizon.size(), 5u);
+    EXPECT_EQ(Horizon[0], "; Automatically generated horizon file for: " + Shown + "\r");
+    EXPECT_EQ(Horizon[3], "10 20\r");
+    EXPECT_EQ(Horizon[4], "200 45\r");
+
+    // The measured horizon text: comments, then one line per degree.
+    const std::vector<std::string> Text =
+        LinesOf(test::ReadWholeFile(Root.Path() + "export/" + Name + "-horizon.txt"));
+    const auto Data = std::count_if(Text.begin(), Text.end(),
+                                    [](const std::string& L) { return L.rfind('#', 0) != 0; });
+    EXPECT_EQ(Data, 360);
+    EXPECT_EQ(Text[0], "# Measured horizon of antenna: " + Shown);
+
+    // The curve tables: the name is one field, whole, in every record.
+    for (const char* Suffix : {"-elevation.csv", "-azimuth.csv"}) {
+        const auto Records = ParseCsv(test::ReadWholeFile(Root.Path() + "export/" + Name + Suffix));
+        ASSERT_GT(Records.size(), 1u) << Suffix;
+        for (std::size_t R = 1; R < Records.size(); ++R) {
+            ASSERT_EQ(Records[R].size(), Records[0].size()) << Suffix << " record " << R;
+            ASSERT_EQ(Records[R][0], Name) << Suffix << " record " << R;
+        }
+    }
+}
+
+// A folder the user may not list: the rest of the tree is read and written,
+// and the run names the folder and fails, so that no script takes the
+// result for the whole tree.
+TEST(BadInput, AFolderThatCannotBeListedIsNamedAndTheRunFails) {
+    const TTempDir Root;
+    test::WritePassPair(Root, "a/A", {{10, 20}});
+    test::WritePassPair(Root, "b/A", {{10, 20}});
+    test::WritePassPair(Root, "b/below/A", {{10, 20}});
+    test::WritePassPair(Root, "c/A", {{10, 20}});
+    const test::TUnprivilegedRun Run = test::RunUnprivileged(Root, [&] {
+        fs::permissions(Root.Path() + "b", fs::perms::none);
+        std::ostringstream Out;
+        std::ostringstream Err;
+        TCommandLine Line;
+        Line.Mode = TRunMode::rmBatch;
+        Line.Root = Root.Path();
+        Line.ExportFolder = Root.Path() + "export";
+        const int Status = RunBatch(Line, Out, Err);
+        return std::to_string(Status) + "\n" + Out.str() + "--\n" + Err.str();
+    });
+    if (!Run.Ran)
+        GTEST_SKIP() << Run.Why;
+    const std::string& R = Run.Result;
+    EXPECT_EQ(R.rfind("1\nAntenna 0: a - 1 pass pairs, 1 samples", 0), 0u) << R;
+    EXPECT_NE(R.find("Antenna 1: c - 1 pass pairs, 1 samples"), std::string::npos) << R;
+    EXPECT_NE(R.find("Exported c: "), std::string::npos) << R;
+    EXPECT_EQ(R.substr(R.find("--\n") + 3),
+              Root.Path() +
+                  "b/: cannot list the folder: Permission denied\n"
+                  "This folder could not be read; antennas in or below it are missing.\n");
+    for (const char* Name : {"a-dist.bmp", "c-horiz.dat", "export/c-horizon.txt"})
+        EXPECT_TRUE(fs::exists(Root.Path() + Name)) << Name;
+}
+
+// Reports that do not reach standard output fail the run, whatever they are.
+TEST(BadInput, AStandardOutputThatCannotBeWrittenFailsTheRun) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "this system has no /dev/full";
+    const TTempDir Root;
+    test::WritePassPair(Root, "a/A", {{10, 20}});
+    const std::string Err = Root.Path() + "err.txt";
+    for (const std::string& Arguments :
+         std::vector<std::string>{"--help", "--version", "--batch " + Root.Path()}) {
+        const std::string Command = std::string("'") + VANTREO_PROGRAM_PATH + "' " + Arguments +
+                                    " >/dev/full 2>'" + Err + "'";
+        const int Status = std::system(Command.c_str());
+        ASSERT_TRUE(WIFEXITED(Status)) << Arguments;
+        EXPECT_EQ(WEXITSTATUS(Status), 1) << Arguments;
+        EXPECT_NE(test::ReadWholeFile(Err).find(
+                      "cannot write to standard output: No space left on device\n"),
+                  std::string::npos)
+            << Arguments << ": " << test::ReadWholeFile(Err);
+    }
+}
+
+// ROOT given as "." or through ".." names the antenna there after the
+// folder itself, as its files are named.
+TEST(BadInput, ARootSpelledWithDotsIsResolved) {
+    const TTempDir Root;
+    const std::string Sub = Root.MakeDir("Roof");
+    const fs::path Saved = fs::current_path();
+    fs::current_path(Sub);
+    const std::string Spellings[] = {".", "./", "../Roof", "../Roof/.", Sub + "..//Roof/"};
+    for (const std::string& Spelling : Spellings) {
+        TCommandLine Line;
+        Line.Root = Spelling;
+        const std::string Folder = RootFolderOf(Line);
+        EXPECT_EQ(Folder, Sub) << Spelling;
+        EXPECT_EQ(TReloadCycle::AntennaName(Folder), "Roof") << Spelling;
+    }
+    fs::current_path(Saved);
+}
+
 struct TQuietDriver : TReloadDriver {
     void SetStatusText(const std::string&) override {}
     void AntennaKept(int, const TAntennaData&, const TAntennaReport&) override {}
@@ -295,17 +511,19 @@ bool IsWholeBitmap(const std::string& Bytes) {
     return Declared == Bytes.size();
 }
 
-// The lowest descriptor the next open would get, and the one after it.
-std::pair<int, int> NextTwoDescriptors() {
-    const int First = ::open("/dev/null", O_RDONLY);
-    const int Second = ::open("/dev/null", O_RDONLY);
-    ::close(First);
-    ::close(Second);
-    return {First, Second};
+// The descriptors the next three opens would get.
+std::array<int, 3> NextThreeDescriptors() {
+    std::array<int, 3> Next{};
+    for (int& Fd : Next)
+        Fd = ::open("/dev/null", O_RDONLY);
+    for (const int Fd : Next)
+        ::close(Fd);
+    return Next;
 }
 
 // Even as the superuser a file can fail to open: here the process may open
-// one file more, so the pass file opens and its telemetry file cannot.
+// two files more, the folder's handle and the pass file, so its telemetry
+// file cannot be opened.
 TEST(BadInput, AFileThatCannotBeOpenedIsNamed) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizers' runtime opens files of its own, which the tight limit refuses";
@@ -314,10 +532,10 @@ TEST(BadInput, AFileThatCannotBeOpenedIsNamed) {
     test::WritePassPair(Root, "a/A", {{10, 20}});
     rlimit Saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &Saved), 0);
-    const auto [First, Second] = NextTwoDescriptors();
-    ASSERT_GT(Second, First);
+    const auto [First, Second, Third] = NextThreeDescriptors();
+    ASSERT_EQ(Third, First + 2);
     rlimit Tight = Saved;
-    Tight.rlim_cur = static_cast<rlim_t>(Second);
+    Tight.rlim_cur = static_cast<rlim_t>(Third);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &Tight), 0);
     TQuietDriver Driver;
     TReloadCycle Cycle(Driver);

@@ -66,18 +66,29 @@ protected:
 
     // Records what the batch mode asks to be drawn.
     TPictureExport Recorder() {
-        return [this](const TAntennaList& Antennas, const std::string& Folder, bool LowNoiseOnly) {
+        TPictureExport Pictures;
+        Pictures.Maps = [this](const TAntennaData& Antenna, const TPolarImages& Images,
+                               const std::string&) {
+            // Drawn while the antenna's images are there.
+            if (Images.Distance.Width() == DistanceGridSize)
+                Maps.push_back(Antenna.Name);
+            return std::vector<std::string>{Antenna.Name + ".png"};
+        };
+        Pictures.Charts = [this](const TAntennaList& Antennas, const std::string& Folder,
+                                 bool LowNoiseOnly) {
             for (int N = 0; N < Antennas.Count(); ++N)
                 Drawn.push_back(Antennas.Items(N).Name);
             DrawnInto = Folder;
             DrawnLowNoise = LowNoiseOnly;
             return std::vector<std::string>{"chart.png"};
         };
+        return Pictures;
     }
 
     test::TTempDir Root;
     test::TTempDir Out;
     std::vector<std::string> Drawn;
+    std::vector<std::string> Maps;
     std::string DrawnInto;
     bool DrawnLowNoise = true;
 };
@@ -92,6 +103,7 @@ TEST_F(TBatchExport, WritesEveryKeptAntennaIntoANewFolderAndLeavesRootAsItWas) {
     ASSERT_EQ(RunBatch(Line(Folder), Text, Err, Recorder()), 0) << Err.str();
     EXPECT_EQ(Snapshot(Root.Path()), Before);
     EXPECT_EQ(Drawn, (std::vector<std::string>{"alpha", "beta"}));
+    EXPECT_EQ(Maps, (std::vector<std::string>{"alpha", "beta"}));
     EXPECT_EQ(DrawnInto, Folder + "/");
     EXPECT_FALSE(DrawnLowNoise);
     const auto Files = Snapshot(Folder);
@@ -101,7 +113,7 @@ TEST_F(TBatchExport, WritesEveryKeptAntennaIntoANewFolderAndLeavesRootAsItWas) {
         EXPECT_TRUE(Files.contains(Name)) << Name;
     EXPECT_NE(Text.str().find("Exported beta: beta-horizon.txt, "), std::string::npos)
         << Text.str();
-    EXPECT_NE(Text.str().find("Pictures: chart.png\n"), std::string::npos);
+    EXPECT_NE(Text.str().find("Pictures: alpha.png, beta.png, chart.png\n"), std::string::npos);
     EXPECT_TRUE(Text.str().starts_with(Plain.str()));
 }
 

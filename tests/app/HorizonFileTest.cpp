@@ -55,20 +55,23 @@ TEST(HorizonFile, IsWrittenNextToTheOthersAndReplacesTheOldFile) {
 }
 
 TEST(HorizonFile, AnUnwritableFolderNamesTheFileAndKeepsTheOldOne) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes everywhere";
     test::TTempDir Dir;
     const std::string Old = Dir.Write("Roof-horiz.dat", "old\n");
-    std::filesystem::permissions(Dir.Path(), std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_exec);
-    auto A = std::make_unique<TAntennaData>();
-    A->Name = "Roof";
-    try {
-        WriteHorizonFile(*A, Dir.Path());
-        ADD_FAILURE() << "no error";
-    } catch (const EInOutError& E) {
-        EXPECT_EQ(E.Path(), Old);
-    }
+    const test::TUnprivilegedRun Run = test::RunUnprivileged(Dir, [&] {
+        std::filesystem::permissions(Dir.Path(), std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::owner_exec);
+        auto A = std::make_unique<TAntennaData>();
+        A->Name = "Roof";
+        try {
+            WriteHorizonFile(*A, Dir.Path());
+        } catch (const EInOutError& E) {
+            return E.Path();
+        }
+        return std::string("no error");
+    });
+    if (!Run.Ran)
+        GTEST_SKIP() << Run.Why;
+    EXPECT_EQ(Run.Result, Old);
     EXPECT_EQ(test::ReadWholeFile(Old), "old\n");
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -96,21 +97,69 @@ TEST(ReloadCycle, WalksInOrderAndKeepsOnlyFoldersWithSamples) {
     }
 }
 
+// Without keeping the grids (the batch mode), each antenna is handed over
+// whole once its files are written, and then keeps only what the charts and
+// summaries read: memory does not grow with the number of antennas.
+TEST(ReloadCycle, WithoutKeepingGridsAWrittenAntennaKeepsOnlyItsCurves) {
+    test::TTempDir Root;
+    const std::string Out = Root.MakeDir("out");
+    WritePassPair(Root, "a/A", {{10, 20}});
+    WritePassPair(Root, "b/A", {{200, 45}, {100, 10}});
+    struct TDriver : TRecordingDriver {
+        void AntennaWritten(int Number, const TAntennaData& Antenna,
+                            const TPolarImages& Images) override {
+            Events.push_back("written " + std::to_string(Number) + " " + Antenna.Name +
+                             (Antenna.HoldsGrids() ? " with grids" : "") +
+                             (Images.Elevation.Width() == ElevationGridSize ? " and images" : ""));
+        }
+    } Driver;
+    TReloadCycle Cycle(Driver);
+    std::unique_ptr<TAntennaList> Antennas;
+    TReloadSettings Settings{Root.Path(), Out, false};
+    Settings.KeepGrids = false;
+    Cycle.Run(Settings, Antennas);
+    const std::vector<std::string> Written(Driver.Events.begin(), Driver.Events.end());
+    EXPECT_NE(std::find(Written.begin(), Written.end(), "written 0 a with grids and images"),
+              Written.end());
+    EXPECT_NE(std::find(Written.begin(), Written.end(), "written 1 b with grids and images"),
+              Written.end());
+    ASSERT_EQ(Antennas->Count(), 2);
+    EXPECT_EQ(Cycle.ImagesKept(), 0);
+    for (int N = 0; N < 2; ++N)
+        EXPECT_FALSE(Antennas->Items(N).HoldsGrids()) << N;
+    const TAntennaData& B = Antennas->Items(1);
+    EXPECT_EQ(B.SampleCount, 2);
+    EXPECT_EQ(B.Horizon[100], 10);
+    EXPECT_TRUE(B.AzimuthMean(100).has_value());
+    EXPECT_TRUE(B.ElevationMean(45).has_value());
+    EXPECT_EQ(FilesIn(Out).size(), 6u);
+
+    // The window keeps everything it draws from.
+    std::unique_ptr<TAntennaList> Kept;
+    Cycle.Run({Root.Path(), Out, false}, Kept);
+    EXPECT_EQ(Cycle.ImagesKept(), 2);
+    EXPECT_TRUE(Kept->Items(1).HoldsGrids());
+}
+
+// The antenna being read when the window closes keeps the files of the last
+// complete reload rather than files made from part of its passes.
 TEST(ReloadCycle, ClosingStopsReadingButTheWalkCompletes) {
     test::TTempDir Root;
     WritePassPair(Root, "a/A", {{10, 20}});
     WritePassPair(Root, "a/B", {{10, 20}});
     WritePassPair(Root, "b/A", {{10, 20}});
+    const std::string Out = Root.MakeDir("out");
+    Root.Write("out/a-horiz.dat", "from the last complete reload");
     TRecordingDriver Driver;
     // Two messages at the root, two at folder a, then one after its first pass.
     Driver.CloseAfter = 4;
     TReloadCycle Cycle(Driver);
     std::unique_ptr<TAntennaList> Antennas;
-    Cycle.Run({Root.Path(), Root.Path(), false}, Antennas);
-    ASSERT_EQ(Antennas->Count(), 1);
-    EXPECT_EQ(Antennas->Items(0).Name, "a");
-    EXPECT_EQ(Antennas->Items(0).SampleCount, 1);
+    Cycle.Run({Root.Path(), Out, false}, Antennas);
+    EXPECT_EQ(Antennas->Count(), 0);
     EXPECT_EQ(Driver.Events.back(), "status:");
+    EXPECT_EQ(FilesIn(Out), (std::set<std::string>{"a-horiz.dat"}));
+    EXPECT_EQ(test::ReadWholeFile(Out + "a-horiz.dat"), "from the last complete reload");
 }
 
 TEST(BatchMode, WritesTheFilesAndReportsEachAntenna) {
@@ -171,6 +220,8 @@ TEST(CommandLine, ParsesModesAndRejectsWhatItDoesNotKnow) {
         {{"--help"}, true, TRunMode::rmHelp, false},
         {{"--version"}, true, TRunMode::rmVersion, false},
         {{"--screenshot", "a.png", "--tab", "3"}, true, TRunMode::rmScreenshot, false},
+        {{"--screenshot", "a.png", "--maximised"}, true, TRunMode::rmScreenshot, false},
+        {{"--maximised"}, false, TRunMode::rmWindow, false},
         {{"--screenshot"}, false, TRunMode::rmWindow, false},
         {{"--tab", "x"}, false, TRunMode::rmWindow, false},
         {{"--bogus"}, false, TRunMode::rmWindow, false},

@@ -21,7 +21,8 @@
 
 namespace {
 
-// Blocks taken from operator new and not yet given back, over this whole
+// Blocks taken from operator new (which also serves the tests that make
+// large blocks fail, see TFailingLargeAllocations) and not yet given back, over this whole
 // test program. Unlike resident memory or the allocator's own statistics it
 // does not move with what the allocator keeps cached for reuse, so a block
 // lost on every reload shows as exactly that.
@@ -32,6 +33,8 @@ std::atomic<long long> LiveBlocks{0};
 // The sanitizer build keeps its own operator new, which checks more.
 #if !defined(__SANITIZE_ADDRESS__)
 void* operator new(std::size_t Size) {
+    if (vantreo::test::TFailingLargeAllocations::Refuses(Size))
+        throw std::bad_alloc();
     void* const Block = std::malloc(Size == 0 ? 1 : Size);
     if (Block == nullptr)
         throw std::bad_alloc();

@@ -1,9 +1,12 @@
 #include "components/TextFile.h"
 #include "TestSupport.h"
 #include "components/Errors.h"
+#include "components/Paths.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -84,7 +87,8 @@ TEST(TextFile, LinesLongerThanTheBufferAndCrLfAcrossItsEdge) {
     const std::string Edge(256 * 1024 - 1, 'y');
     const std::string Kept = "b " + std::string(TTextFile::RestKeep - 1, 'x');
     TTextFile File(Dir.Write("f.txt", Edge.substr(0, 1024) + "\n" + Edge + "\r\n" + Long + "\n" +
-                                          "b " + std::string(600 * 1024, 'x') + "\nz"));
+                                          "b " + std::string(std::size_t{600} * 1024, 'x') +
+                                          "\nz"));
     File.Reset();
     EXPECT_EQ(ReadAll(File),
               (std::vector<std::string>{Edge.substr(0, 1024), Edge.substr(0, TTextFile::FieldKeep),
@@ -144,6 +148,87 @@ TEST(TextFile, ReadingPastTheEndGivesEmptyLinesAndRewindStartsAgain) {
     EXPECT_EQ(File.LineNumber(), 0);
     EXPECT_EQ(File.ReadLn(), "one");
 }
+
+TEST(TextFile, AByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {
+    using L = std::vector<std::string>;
+    const std::pair<std::string, L> Cases[] = {
+        {"\xEF\xBB\xBFNOAA 19\nb", L{"NOAA 19", "b"}},
+        {"\xEF\xBB\xBF", L{}},
+        {"\xEF\xBB\xBF\n", L{""}},
+        // Only at the very start, and only whole.
+        {"a\n\xEF\xBB\xBF"
+         "b",
+         L{"a", "\xEF\xBB\xBF"
+                "b"}},
+        {"\xEF\xBB"
+         "a",
+         L{"\xEF\xBB"
+           "a"}},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a",
+         L{"\xEF\xBB\xBF"
+           "a"}},
+    };
+    test::TTempDir Dir;
+    for (const auto& [Contents, Expected] : Cases) {
+        TTextFile File(Dir.Write("f.txt", Contents));
+        File.Reset();
+        EXPECT_EQ(ReadAll(File), Expected) << Contents;
+        // Also after a rewind.
+        File.Reset();
+        EXPECT_EQ(ReadAll(File), Expected) << Contents;
+    }
+}
+
+// What is appended after opening is not read: a file that grows as fast as
+// it is read (a recorder still writing, a kernel file) cannot keep the
+// reader going. A rewind reads to the same end again.
+TEST(TextFile, ReadsNoFurtherThanTheSizeAtOpening) {
+    test::TTempDir Dir;
+    const std::string Name = Dir.Write("f.txt", "one\ntwo\n");
+    TTextFile File(Name);
+    File.Reset();
+    EXPECT_EQ(File.ReadLn(), "one");
+    {
+        std::FILE* Append = std::fopen(Name.c_str(), "ab");
+        ASSERT_NE(Append, nullptr);
+        std::fputs("three\nfour\n", Append);
+        std::fclose(Append);
+    }
+    EXPECT_EQ(ReadAll(File), (std::vector<std::string>{"two"}));
+    File.Reset();
+    EXPECT_EQ(ReadAll(File), (std::vector<std::string>{"one", "two"}));
+    // Cut short while read: it ends where the file now ends.
+    TTextFile Cut(Dir.Write("g.txt", std::string(300'000, 'x') + "\nlast\n"));
+    Cut.Reset();
+    std::filesystem::resize_file(ToFsPath(Dir.Path() + "g.txt"), 10);
+    EXPECT_EQ(ReadAll(Cut), (std::vector<std::string>{"xxxxxxxxxx"}));
+}
+
+#ifdef __linux__
+// Files of the kernel's pseudo file systems look like regular files of size 0
+// but may block or never end: they are refused, and the message says why.
+TEST(TextFile, AKernelPseudoFileIsRefused) {
+    test::TTempDir Dir;
+    for (const char* Target :
+         {"/proc/self/status", "/proc/self/pagemap", "/sys/kernel/uevent_seqnum"}) {
+        if (!std::filesystem::exists(Target))
+            continue;
+        const std::string Link = Dir.Path() + "telem.dat";
+        std::filesystem::remove(Link);
+        std::filesystem::create_symlink(Target, Link);
+        TTextFile File(Link);
+        try {
+            File.Reset();
+            ADD_FAILURE() << Target << " was opened";
+        } catch (const EInOutError& E) {
+            EXPECT_EQ(E.Path(), Link);
+            EXPECT_NE(E.Cause().find("file system, which holds no recordings"), std::string::npos)
+                << E.Cause();
+        }
+    }
+}
+#endif
 
 TEST(TextFile, AFileThatCannotBeOpenedNamesItself) {
     test::TTempDir Dir;

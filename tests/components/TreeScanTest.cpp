@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -46,9 +47,32 @@ void Record(TTreeScanner& Scanner, TLog& Log, const test::TTempDir& Dir) {
     Scanner.OnFileFound = [&Log, Relative](TTreeScanner& Sender) {
         Log.push_back("file " + Relative(Sender.FileFound()));
     };
+    Scanner.OnDirectoryError = [&Log, Relative](TTreeScanner& Sender) {
+        Log.push_back("error " + Relative(Sender.FileFound()) + ": " + Sender.DirectoryError());
+    };
     Scanner.OnDirectoryDone = [&Log](TTreeScanner&) { Log.push_back("done"); };
     Scanner.OnSearchDone = [&Log](TTreeScanner&) { Log.push_back("search done"); };
 }
+
+// The arrangement most walks share: a tree below a fresh folder and a
+// scanner started at its folder S, listing "*.dat" and logging every event
+// as Record does.
+struct TScanFixture {
+    explicit TScanFixture(const std::vector<std::string>& Tree,
+                          const std::vector<TLink>& Links = {}) {
+        BuildTree(Dir, Tree, Links);
+        Scanner.SetInitialDirectory(Dir.Path() + "S");
+        Scanner.SetFileMask("*.dat");
+        Record(Scanner, Log, Dir);
+    }
+    // The handlers hold on to Log and Dir.
+    TScanFixture(const TScanFixture&) = delete;
+    TScanFixture& operator=(const TScanFixture&) = delete;
+
+    test::TTempDir Dir;
+    TTreeScanner Scanner;
+    TLog Log;
+};
 
 TEST(TreeScanner, StartsWithTheDefaultsTheWindowLayoutReliesOn) {
     const TTreeScanner Scanner;
@@ -200,7 +224,9 @@ TEST(TreeScanner, WalksFilesFirstThenSubFoldersInNameOrder) {
          .Expected = {"found S/", "file S/A.dat", "file S/a.dat", "file S/B.dat", "found S/Data/",
                       "file S/Data/2.dat", "done", "found S/data/", "file S/data/1.dat", "done",
                       "done", "search done"}},
-        {.Title = "missing start folder", .Expected = {"found S/", "done", "search done"}},
+        {.Title = "missing start folder",
+         .Expected = {"found S/", "error S/: cannot open the folder: No such file or directory",
+                      "done", "search done"}},
         {.Title = "links to an ancestor and to itself are not entered again",
          .Tree = {"S/x/f.dat"},
          .Links = {{"S/x/up", ".."}, {"S/x/self", "."}},
@@ -225,19 +251,14 @@ TEST(TreeScanner, WalksFilesFirstThenSubFoldersInNameOrder) {
          .Expected = {"found S/", "file S/link.dat", "file S/real.dat", "done", "search done"}},
     };
     for (const TWalkCase& Case : Cases) {
-        test::TTempDir Dir;
-        BuildTree(Dir, Case.Tree, Case.Links);
-        TTreeScanner Scanner;
-        Scanner.SetInitialDirectory(Dir.Path() + "S");
-        Scanner.SetFileMaskCommaText(Case.Masks);
-        Scanner.SetRecursive(Case.Recursive);
-        Scanner.SetFindHiddenFiles(Case.FindHiddenFiles);
-        Scanner.SetFindHiddenFolders(Case.FindHiddenFolders);
-        TLog Log;
-        Record(Scanner, Log, Dir);
-        Scanner.Scan();
-        EXPECT_EQ(Log, Case.Expected) << Case.Title;
-        EXPECT_FALSE(Scanner.SearchInProgress()) << Case.Title;
+        TScanFixture F(Case.Tree, Case.Links);
+        F.Scanner.SetFileMaskCommaText(Case.Masks);
+        F.Scanner.SetRecursive(Case.Recursive);
+        F.Scanner.SetFindHiddenFiles(Case.FindHiddenFiles);
+        F.Scanner.SetFindHiddenFolders(Case.FindHiddenFolders);
+        F.Scanner.Scan();
+        EXPECT_EQ(F.Log, Case.Expected) << Case.Title;
+        EXPECT_FALSE(F.Scanner.SearchInProgress()) << Case.Title;
     }
 }
 
@@ -279,14 +300,12 @@ TEST(TreeScanner, StoresTheStartFolderWithOneTrailingSeparator) {
 }
 
 TEST(TreeScanner, ReportsFullFileSizesAndKeepsTheLastReport) {
-    test::TTempDir Dir;
-    BuildTree(Dir, {"S/a.dat", "S/sub/"});
+    TScanFixture F({"S/a.dat", "S/sub/"});
+    const test::TTempDir& Dir = F.Dir;
+    TTreeScanner& Scanner = F.Scanner;
     // Sparse, so it costs no disk: the size needs more than 32 bits.
     constexpr std::uintmax_t Big = (std::uintmax_t{5} << 30) + 7;
     std::filesystem::resize_file(ToFsPath(Dir.Write("S/big.dat", "")), Big);
-    TTreeScanner Scanner;
-    Scanner.SetInitialDirectory(Dir.Path() + "S");
-    Scanner.SetFileMask("*.dat");
     std::vector<std::pair<std::string, std::int64_t>> Seen;
     const auto Note = [&Seen, &Dir](const char* Event) {
         return [&Seen, &Dir, Event](TTreeScanner& Sender) {
@@ -313,53 +332,38 @@ TEST(TreeScanner, ReportsFullFileSizesAndKeepsTheLastReport) {
 }
 
 TEST(TreeScanner, ReadsRecursiveAnewForEverySubFolder) {
-    test::TTempDir Dir;
-    BuildTree(Dir, {"S/a/a1/deep.dat", "S/a/f.dat", "S/b/", "S/c/g.dat"});
-    TTreeScanner Scanner;
-    Scanner.SetInitialDirectory(Dir.Path() + "S");
-    Scanner.SetFileMask("*.dat");
-    TLog Log;
-    Record(Scanner, Log, Dir);
-    Scanner.ProcessMessages = [&Log] { Log.push_back("messages"); };
-    Scanner.OnDirectoryFound = [&Log, &Dir](TTreeScanner& Sender) {
+    TScanFixture F({"S/a/a1/deep.dat", "S/a/f.dat", "S/b/", "S/c/g.dat"});
+    F.Scanner.ProcessMessages = [&Log = F.Log] { Log.push_back("messages"); };
+    F.Scanner.OnDirectoryFound = [&Log = F.Log, &Dir = F.Dir](TTreeScanner& Sender) {
         const std::string Path = Sender.FileFound().substr(Dir.Path().size());
         Log.push_back("found " + Path);
         if (Path == "S/a/")
             Sender.SetRecursive(false);
     };
-    Scanner.Scan();
+    F.Scanner.Scan();
     // a was entered but lists no sub-folder; b and c are only reported, and
     // nothing is processed for them because they are not entered.
     const TLog Expected = {"messages", "found S/",   "messages",   "found S/a/", "file S/a/f.dat",
                            "done",     "found S/b/", "found S/c/", "done",       "search done"};
-    EXPECT_EQ(Log, Expected);
+    EXPECT_EQ(F.Log, Expected);
 }
 
 TEST(TreeScanner, ProcessesMessagesOnceAtTheStartOfEveryFolder) {
-    test::TTempDir Dir;
-    BuildTree(Dir, {"S/f.dat", "S/a/g.dat", "S/a/b/", "S/c/"});
-    TTreeScanner Scanner;
-    Scanner.SetInitialDirectory(Dir.Path() + "S");
-    Scanner.SetFileMask("*.dat");
-    TLog Log;
-    Record(Scanner, Log, Dir);
-    Scanner.ProcessMessages = [&Log] { Log.push_back("messages"); };
-    Scanner.Scan();
+    TScanFixture F({"S/f.dat", "S/a/g.dat", "S/a/b/", "S/c/"});
+    F.Scanner.ProcessMessages = [&Log = F.Log] { Log.push_back("messages"); };
+    F.Scanner.Scan();
     const TLog Expected = {"messages",   "found S/",       "file S/f.dat", "messages",
                            "found S/a/", "file S/a/g.dat", "messages",     "found S/a/b/",
                            "done",       "done",           "messages",     "found S/c/",
                            "done",       "done",           "search done"};
-    EXPECT_EQ(Log, Expected);
+    EXPECT_EQ(F.Log, Expected);
 }
 
 TEST(TreeScanner, IgnoresMaskWritesDuringASearch) {
-    test::TTempDir Dir;
-    BuildTree(Dir, {"S/a.dat", "S/a.txt", "S/sub/b.dat", "S/sub/b.txt"});
-    TTreeScanner Scanner;
-    Scanner.SetInitialDirectory(Dir.Path() + "S");
-    Scanner.SetFileMask("*.dat");
-    TLog Log;
-    Record(Scanner, Log, Dir);
+    TScanFixture F({"S/a.dat", "S/a.txt", "S/sub/b.dat", "S/sub/b.txt"});
+    const test::TTempDir& Dir = F.Dir;
+    TTreeScanner& Scanner = F.Scanner;
+    TLog& Log = F.Log;
     bool InProgressSeen = false;
     Scanner.OnDirectoryFound = [&](TTreeScanner& Sender) {
         Log.push_back("found " + Sender.FileFound().substr(Dir.Path().size()));
@@ -398,17 +402,13 @@ TEST(TreeScanner, LeavesAtOnceWhenAHandlerThrows) {
           "done", "done", "search done"}},
     };
     for (const auto& Case : Cases) {
-        test::TTempDir Dir;
-        BuildTree(Dir, {"S/a.dat", "S/b.dat", "S/sub/"});
-        TTreeScanner Scanner;
-        Scanner.SetInitialDirectory(Dir.Path() + "S");
-        Scanner.SetFileMask("*.dat");
-        TLog Log;
-        Record(Scanner, Log, Dir);
+        TScanFixture F({"S/a.dat", "S/b.dat", "S/sub/"});
+        TTreeScanner& Scanner = F.Scanner;
+        TLog& Log = F.Log;
         const std::string Failing = Case.Event;
-        const auto ThrowAfter = [&Failing, &Log](const std::string& Event,
-                                                 TTreeScanner::TNotifyEvent Inner) {
-            return [&Failing, &Log, Event, Inner](TTreeScanner& Sender) {
+        const auto ThrowAfter = [&Failing](const std::string& Event,
+                                           TTreeScanner::TNotifyEvent Inner) {
+            return [&Failing, Event, Inner = std::move(Inner)](TTreeScanner& Sender) {
                 Inner(Sender);
                 if (Event == Failing)
                     throw std::runtime_error("handler failed");
@@ -432,24 +432,100 @@ TEST(TreeScanner, LeavesAtOnceWhenAHandlerThrows) {
 }
 
 TEST(TreeScanner, ReportsAFolderThatCannotBeListedAndGoesOn) {
-    test::TTempDir Dir;
-    BuildTree(Dir, {"S/a/f.dat", "S/b/g.dat"});
-    TTreeScanner Scanner;
-    Scanner.SetInitialDirectory(Dir.Path() + "S");
-    Scanner.SetFileMask("*.dat");
-    TLog Log;
-    Record(Scanner, Log, Dir);
-    const TTreeScanner::TNotifyEvent Found = Scanner.OnDirectoryFound;
+    TScanFixture F({"S/a/f.dat", "S/b/g.dat"});
+    const TTreeScanner::TNotifyEvent Found = F.Scanner.OnDirectoryFound;
     // The folder vanishes between being reported and being listed.
-    Scanner.OnDirectoryFound = [&Found, &Dir](TTreeScanner& Sender) {
+    F.Scanner.OnDirectoryFound = [&Found, &Dir = F.Dir](TTreeScanner& Sender) {
         Found(Sender);
         if (Sender.FileFound() == Dir.Path() + "S/a/")
             std::filesystem::remove_all(ToFsPath(Sender.FileFound()));
     };
-    Scanner.Scan();
+    F.Scanner.Scan();
     const TLog Expected = {"found S/",       "found S/a/", "done", "found S/b/",
                            "file S/b/g.dat", "done",       "done", "search done"};
-    EXPECT_EQ(Log, Expected);
+    EXPECT_EQ(F.Log, Expected);
+}
+
+// A folder the user may not list, and one that may be entered but not
+// listed: each is reported with its cause, and the walk goes on.
+TEST(TreeScanner, ReportsAFolderTheUserMayNotListAndGoesOn) {
+    test::TTempDir Dir;
+    BuildTree(Dir, {"S/a/f.dat", "S/b/g.dat", "S/c/h.dat", "S/c/d/i.dat"});
+    const test::TUnprivilegedRun Run = test::RunUnprivileged(Dir, [&] {
+        std::filesystem::permissions(ToFsPath(Dir.Path() + "S/a"), std::filesystem::perms::none);
+        std::filesystem::permissions(ToFsPath(Dir.Path() + "S/c"),
+                                     std::filesystem::perms::owner_exec);
+        TTreeScanner Scanner;
+        Scanner.SetInitialDirectory(Dir.Path() + "S");
+        Scanner.SetFileMask("*.dat");
+        TLog Log;
+        Record(Scanner, Log, Dir);
+        Scanner.Scan();
+        std::string Text;
+        for (const std::string& Line : Log)
+            Text += Line + "\n";
+        return Text;
+    });
+    if (!Run.Ran)
+        GTEST_SKIP() << Run.Why;
+    EXPECT_EQ(Run.Result, "found S/\n"
+                          "found S/a/\n"
+                          "error S/a/: cannot list the folder: Permission denied\n"
+                          "done\n"
+                          "found S/b/\n"
+                          "file S/b/g.dat\n"
+                          "done\n"
+                          "found S/c/\n"
+                          "error S/c/: cannot list the folder: Permission denied\n"
+                          "done\n"
+                          "done\n"
+                          "search done\n");
+}
+
+// Folders nested far beyond the longest path the system accepts, with a
+// fork deep down: the walk reaches every folder and file, and the reported
+// folder can open its files, whatever the length of the path.
+TEST(TreeScanner, WalksTreesDeeperThanTheLongestPath) {
+    test::TTempDir Dir;
+    constexpr int ForkDepth = 2050;
+    constexpr int Depth = 2100;
+    const std::vector<std::string> ToFork(ForkDepth, "d");
+    std::vector<std::string> Chain = ToFork;
+    Chain.resize(Depth, "d");
+    test::WriteBelow(Dir, Chain, "deep.dat", "deepest");
+    for (const char* Side : {"x", "y"}) {
+        std::vector<std::string> Branch = ToFork;
+        Branch.push_back(Side);
+        test::WriteBelow(Dir, Branch, std::string(Side) + ".dat", Side);
+    }
+    TTreeScanner Scanner;
+    Scanner.SetInitialDirectory(Dir.Path());
+    Scanner.SetFileMask("*.dat");
+    int Folders = 0;
+    std::vector<std::string> Files;
+    std::vector<std::string> Contents;
+    std::vector<std::size_t> Lengths;
+    Scanner.OnDirectoryFound = [&](TTreeScanner&) { ++Folders; };
+    Scanner.OnDirectoryError = [&](TTreeScanner& Sender) {
+        ADD_FAILURE() << Sender.DirectoryError();
+    };
+    Scanner.OnFileFound = [&](TTreeScanner& Sender) {
+        Files.push_back(ExtractFileName(Sender.FileFound()));
+        Lengths.push_back(Sender.FileFound().size());
+        std::int64_t Size = 0;
+        std::FILE* File = Sender.Folder()->OpenFileForReading(Files.back(), Size);
+        std::string Text(static_cast<std::size_t>(Size), '\0');
+        Text.resize(std::fread(Text.data(), 1, Text.size(), File));
+        std::fclose(File);
+        Contents.push_back(Text);
+    };
+    Scanner.Scan();
+    EXPECT_EQ(Folders, 1 + Depth + 2);
+    EXPECT_EQ(Files, (std::vector<std::string>{"deep.dat", "x.dat", "y.dat"}));
+    EXPECT_EQ(Contents, (std::vector<std::string>{"deepest", "x", "y"}));
+    ASSERT_EQ(Lengths.size(), 3u);
+    EXPECT_EQ(Lengths[0], Dir.Path().size() + 2 * Depth + std::string("deep.dat").size());
+    EXPECT_GT(Lengths[1], 4096u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "components/VersInfo.h"
 #include "TestSupport.h"
 #include "components/Errors.h"
+#include "components/Paths.h"
 #include "components/VersionBlock.h"
 
 #include <gtest/gtest.h>
@@ -381,7 +382,7 @@ TEST(VersionSection, TruncatedAndHostileFilesGiveSizeZero) {
     std::uint64_t TableOffset = 0;
     for (std::size_t I = 0; I < 8; ++I)
         TableOffset |= std::uint64_t{static_cast<std::uint8_t>(Good[0x28 + I])} << (8 * I);
-    const std::size_t VersionHeader = TableOffset + 2 * 64;
+    const std::size_t VersionHeader = TableOffset + std::size_t{2} * 64;
     constexpr std::uint64_t Huge = 0xFFFFFFFFFFFFFFF0u;
     struct TDamage {
         const char* What;
@@ -399,7 +400,7 @@ TEST(VersionSection, TruncatedAndHostileFilesGiveSizeZero) {
         {"data beyond the file", VersionHeader + 24, Huge, 8},
         {"data running past the end", VersionHeader + 24, Good.size() - 8, 8},
         {"size wrapping around", VersionHeader + 32, Huge, 8},
-        {"name table beyond the file", TableOffset + 4 * 64 + 24, Huge, 8},
+        {"name table beyond the file", TableOffset + std::size_t{4} * 64 + 24, Huge, 8},
     };
     for (const TDamage& D : Damages) {
         std::string Bad = Good;
@@ -520,7 +521,7 @@ TEST_F(VersInfo, FilesWithoutABlockGiveInvalidNumbersAndEmptyTexts) {
     WithFlags.FixedInfo = FixedInfo(0x3F);
     const std::pair<const char*, std::string> Cases[] = {
         {"no version section", FDir.Write("plain", MakeElf({{".text", "code"}}))},
-        {"garbage", FDir.Write("garbage", std::string("\177ELF\x02\x01\x01garbage", 15))},
+        {"garbage", FDir.Write("garbage", std::string("\177ELF\x02\x01\x01garbage\0", 15))},
         {"truncated",
          FDir.Write("cut", ElfWithBlock(BuildVersionBlock(SampleContents())).substr(0, 200))},
         {"missing", FDir.Path() + "missing"},
@@ -762,10 +763,10 @@ TEST(VersInfoProgram, ReadsTheRunningProgramsOwnBlock) {
     VI.Loaded();
     EXPECT_EQ(VI.TargetFilename(), ExecutableFileName());
     EXPECT_NE(VI.TargetFilename().find("vantreo_core_tests"), std::string::npos);
-    EXPECT_EQ(VI.FileVersion().DisplayText(), "1.3.0.17");
-    EXPECT_EQ(VI.ProductVersion().DisplayText(), "1.3");
-    EXPECT_EQ(VI.FileVersion().NumberPart(3), 17);
-    EXPECT_EQ(VI.ProductVersion().NumberPart(1), 3);
+    EXPECT_EQ(VI.FileVersion().DisplayText(), test::ProjectVersion);
+    EXPECT_EQ(VI.ProductVersion().DisplayText(), test::ProductVersion());
+    EXPECT_EQ(VI.FileVersion().NumberPart(3), test::ProjectVersionTweak);
+    EXPECT_EQ(VI.ProductVersion().NumberPart(1), test::ProjectVersionMinor);
     EXPECT_EQ(VI.Translations(), (std::vector<std::string>{"080904E4"}));
     EXPECT_EQ(VI.BuildFlagsText(), "");
     EXPECT_EQ(VI.Comments(), "2006 Jun 25");
@@ -779,7 +780,7 @@ TEST(VersInfoProgram, ReadsTheRunningProgramsOwnBlock) {
     // Naming the same file explicitly, or forcing the executable, reads the same block.
     VI.SetForceEXE(true);
     VI.SetFilename(ExecutableFileName());
-    EXPECT_EQ(VI.FileVersion().DisplayText(), "1.3.0.17");
+    EXPECT_EQ(VI.FileVersion().DisplayText(), test::ProjectVersion);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "data/PassPipeline.h"
 #include "Simulator.h"
 #include "TestSupport.h"
+#include "app/BatchMode.h"
 #include "app/HorizonFile.h"
 #include "app/OutputFiles.h"
 #include "app/ReloadCycle.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <sstream>
 
 namespace vantreo {
 namespace {
@@ -127,6 +129,7 @@ TEST(PassPipeline, GivesExactlyWhatReadingPairByPairGivesOnSimulatedTrees) {
 // Long passes travel in several chunks, and more pairs than are read ahead.
 void WriteLongPair(const test::TTempDir& Dir, const std::string& Prefix, int Samples, int Seed) {
     std::vector<std::pair<double, double>> Lines;
+    Lines.reserve(static_cast<std::size_t>(Samples));
     for (int I = 0; I < Samples; ++I)
         Lines.emplace_back((I * 7 + Seed * 13) % 3600 / 10.0, 0.5 + (I * 11 + Seed) % 900 / 10.0);
     test::WritePassPair(Dir, Prefix, Lines, 20 + (Seed * 997) % 16000);
@@ -161,6 +164,38 @@ TEST(PassPipeline, AFailingPairEndsTheReadingWithWhatCameBefore) {
     EXPECT_NE(ReadOneByOne(Failing).Error.find("badtelem.dat"), std::string::npos);
 }
 
+// A worker that cannot get memory must not end the program: the failure
+// reaches the reading thread, and the batch mode reports it and fails.
+TEST(PassPipeline, AWorkerOutOfMemoryEndsTheReadingOnTheCallersThread) {
+    if (!test::TFailingLargeAllocations::Works())
+        GTEST_SKIP() << "the sanitizers keep their own operator new, which a test cannot make fail";
+    test::TTempDir Dir;
+    std::vector<std::string> Prefixes;
+    for (int I = 0; I < 6; ++I) {
+        WriteLongPair(Dir, "a/p" + std::to_string(I), 10, I);
+        Prefixes.push_back(Dir.Path() + "a/p" + std::to_string(I));
+    }
+    for (const int Workers : {1, 3}) {
+        const test::TFailingLargeAllocations Failing;
+        const TPipelineRun Run = ReadWithPipeline(Prefixes, Workers);
+        EXPECT_EQ(Run.Error, "not enough memory to read the passes") << Workers;
+        EXPECT_EQ(Run.Record->SampleCount, 0) << Workers;
+    }
+    std::ostringstream Out;
+    std::ostringstream Err;
+    TCommandLine Line;
+    Line.Mode = TRunMode::rmBatch;
+    Line.Root = Dir.Path();
+    int Status = 0;
+    {
+        const test::TFailingLargeAllocations Failing;
+        Status = RunBatch(Line, Out, Err);
+    }
+    EXPECT_EQ(Status, 1);
+    EXPECT_EQ(Err.str(), "not enough memory to read the passes\n"
+                         "The reload stopped there; files written before it stay.\n");
+}
+
 TEST(PassPipeline, StopsWhenLeftBeforeTheEnd) {
     test::TTempDir Dir;
     std::vector<std::string> Prefixes;
@@ -183,7 +218,7 @@ TEST(PassPipeline, StopsWhenLeftBeforeTheEnd) {
 // line it stands for: a first field of leading zeros is the same integer when
 // the files are brought into step, and blanks beyond the parsers' reach are cut.
 TEST(PassPipeline, HugeLinesReadAsTheShortLinesTheyStandFor) {
-    constexpr std::size_t Huge = 100 * 1024 * 1024;
+    constexpr std::size_t Huge = std::size_t{100} * 1024 * 1024;
     auto WritePair = [](const test::TTempDir& Dir, bool Padded) {
         std::ofstream Pass(Dir.Path() + "Xpass.dat", std::ios::binary);
         std::ofstream Telem(Dir.Path() + "Xtelem.dat", std::ios::binary);

@@ -238,15 +238,53 @@ TEST(ReadPassPair, ASynchronisationFailureNamesTheFileAndLine) {
     }
 }
 
+// Some Windows editors begin a file with a byte-order mark; it must neither
+// hide a header line nor spoil the first data line.
+TEST(ReadPassPair, AByteOrderMarkStartsNeitherFile) {
+    test::TTempDir Dir;
+    std::string Telem = "\xEF\xBB\xBF";
+    for (int I = 0; I < 120; ++I)
+        Telem += "9000 f 12000 350\n";
+    Telem += "100 f 100 350\n100 f 100 350\n9000 f 12000 350\n9000 f 12000 350\n";
+    std::string Pass = "\xEF\xBB\xBFNOAA 19 header\n";
+    for (int I = 0; I < 130; ++I)
+        Pass += "t " + std::to_string(I) + " 20\n";
+    // The header behind the mark is seen, the pair synchronises, and pass
+    // line 123 (azimuth 121) meets telemetry line 1.
+    auto A = std::make_unique<TAntennaData>();
+    Dir.Write("Apass.dat", Pass);
+    Dir.Write("Atelem.dat", Telem);
+    ReadPassPair(*A, Dir.Path() + "A");
+    EXPECT_EQ(A->SampleCount, 9);
+    EXPECT_EQ(A->Horizon[121], 20);
+    EXPECT_EQ(A->Horizon[120], NoHorizon);
+    // A first data line behind a mark is read like any other.
+    Dir.Write("Bpass.dat", "\xEF\xBB\xBF"
+                           "10:00:00 10 20\n");
+    Dir.Write("Btelem.dat", "\xEF\xBB\xBF"
+                            "9000 f 12000 350\n");
+    auto B = std::make_unique<TAntennaData>();
+    ReadPassPair(*B, Dir.Path() + "B");
+    EXPECT_EQ(B->SampleCount, 1);
+}
+
 TEST(ReadPassPair, AnUnreadablePassFileNamesItself) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     test::TTempDir Dir;
     const std::string Name = Dir.Write("pass.dat", "s 1 10\n");
     Dir.Write("telem.dat", "1 f 12000 350\n");
-    std::filesystem::permissions(Name, std::filesystem::perms::none);
-    auto A = std::make_unique<TAntennaData>();
-    EXPECT_THROW(ReadPassPair(*A, Dir.Path()), EInOutError);
+    const test::TUnprivilegedRun Run = test::RunUnprivileged(Dir, [&] {
+        std::filesystem::permissions(Name, std::filesystem::perms::none);
+        auto A = std::make_unique<TAntennaData>();
+        try {
+            ReadPassPair(*A, Dir.Path());
+        } catch (const EInOutError& E) {
+            return std::string(E.what());
+        }
+        return std::string("no error");
+    });
+    if (!Run.Ran)
+        GTEST_SKIP() << Run.Why;
+    EXPECT_EQ(Run.Result, Name + ": cannot open the file: Permission denied");
 }
 
 } // namespace

@@ -13,13 +13,6 @@
 #include <optional>
 #include <vector>
 
-#ifdef __linux__
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
-
 namespace vantreo {
 namespace {
 
@@ -242,71 +235,26 @@ TEST_F(PolarImages, FilesAreNamedFolderThenNameThenSuffix) {
                                                "mast-2-elev.bmp"}));
 }
 
-// Makes a folder unwritable for the life of the object: by its mode, or, for
-// a process that ignores modes, by the file system's immutable flag.
-class TReadOnlyFolder {
-public:
-    explicit TReadOnlyFolder(const std::string& Path) : FPath(Path) {
-        std::filesystem::permissions(Path,
+TEST_F(PolarImages, UnwritableFolderRaisesInOutErrorAndKeepsTheEarlierFile) {
+    const std::string Folder = Dir.MakeDir("out");
+    const std::string Earlier = Dir.Write("out/Roof-dist.bmp", "the previous image");
+    const test::TUnprivilegedRun Run = test::RunUnprivileged(Dir, [&] {
+        std::filesystem::permissions(Folder,
                                      std::filesystem::perms::owner_write |
                                          std::filesystem::perms::group_write |
                                          std::filesystem::perms::others_write,
                                      std::filesystem::perm_options::remove);
-#ifdef __linux__
-        if (::access(Path.c_str(), W_OK) == 0)
-            FImmutable = SetImmutable(true);
-#endif
-    }
-    ~TReadOnlyFolder() {
-#ifdef __linux__
-        if (FImmutable)
-            SetImmutable(false);
-#endif
-        std::filesystem::permissions(FPath, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add);
-    }
-    TReadOnlyFolder(const TReadOnlyFolder&) = delete;
-    TReadOnlyFolder& operator=(const TReadOnlyFolder&) = delete;
-
-    bool Holds() const {
-#ifdef __linux__
-        return FImmutable || ::access(FPath.c_str(), W_OK) != 0;
-#else
-        return true;
-#endif
-    }
-
-private:
-#ifdef __linux__
-    bool SetImmutable(bool On) const {
-        const int Fd = ::open(FPath.c_str(), O_RDONLY | O_DIRECTORY);
-        if (Fd < 0)
-            return false;
-        int Flags = 0;
-        bool Done = ::ioctl(Fd, FS_IOC_GETFLAGS, &Flags) == 0;
-        Flags = On ? (Flags | FS_IMMUTABLE_FL) : (Flags & ~FS_IMMUTABLE_FL);
-        Done = Done && ::ioctl(Fd, FS_IOC_SETFLAGS, &Flags) == 0;
-        ::close(Fd);
-        return Done;
-    }
-    bool FImmutable = false;
-#endif
-    std::string FPath;
-};
-
-TEST_F(PolarImages, UnwritableFolderRaisesInOutErrorAndKeepsTheEarlierFile) {
-    const std::string Folder = Dir.MakeDir("out");
-    const std::string Earlier = Dir.Write("out/Roof-dist.bmp", "the previous image");
-    const TReadOnlyFolder ReadOnly(Folder);
-    if (!ReadOnly.Holds())
-        GTEST_SKIP() << "this process can write into any folder";
-    try {
-        WritePolarImages(RenderPolarImages(*Antenna, false), Antenna->Name, Folder);
-        ADD_FAILURE() << "no error";
-    } catch (const EInOutError& Error) {
-        EXPECT_EQ(Error.Path(), Folder + "Roof-dist.bmp");
-        EXPECT_NE(std::string(Error.what()).find("Roof-dist.bmp"), std::string::npos);
-    }
+        try {
+            WritePolarImages(RenderPolarImages(*Antenna, false), Antenna->Name, Folder);
+        } catch (const EInOutError& Error) {
+            return Error.Path() + " | " + Error.what();
+        }
+        return std::string("no error");
+    });
+    if (!Run.Ran)
+        GTEST_SKIP() << Run.Why;
+    EXPECT_EQ(Run.Result, Folder + "Roof-dist.bmp | " + Folder +
+                              "Roof-dist.bmp: cannot create the file: Permission denied");
     EXPECT_EQ(test::ReadWholeFile(Earlier), "the previous image");
 }
 

@@ -61,55 +61,45 @@ TEST(PolarCellPosition, InvertsWhereTheRecordPutsASample) {
     }
 }
 
-TEST(DistanceViewToImage, SpreadsFourHundredPixelsOverFourHundredAndOne) {
-    EXPECT_EQ(DistanceViewToImage(0), 0);
-    EXPECT_EQ(DistanceViewToImage(199), 199);
-    EXPECT_EQ(DistanceViewToImage(200), 200); // the centre stays the centre
-    EXPECT_EQ(DistanceViewToImage(201), 202);
-    EXPECT_EQ(DistanceViewToImage(399), 400);
-    EXPECT_EQ(DistanceViewToImage(-5), 0);
-    EXPECT_EQ(DistanceViewToImage(1000), 400);
-    int Skipped = 0;
-    for (int V = 1; V < 400; ++V) {
-        const int Step = DistanceViewToImage(V) - DistanceViewToImage(V - 1);
-        EXPECT_TRUE(Step == 1 || Step == 2) << V;
-        Skipped += Step - 1;
-    }
-    EXPECT_EQ(Skipped, 1);
-}
-
 TEST(PolarReadout, TextsForBothModesAndEmptyCells) {
     TAntennaData A;
     A.AddSample(90, 45, 350); // 33 dB
     A.AddSample(0, 90, 20);   // 58 dB at the zenith
     const int DistanceCell =
         200 + static_cast<int>(std::lround(GroundDistance(45) / KmPerDistanceCell));
-    // The view pixel showing that image column: the first that maps onto it.
-    int ViewX = 0;
-    while (DistanceViewToImage(ViewX) < DistanceCell)
-        ++ViewX;
+    const std::string East = "Azimuth 90.0\u00B0, distance " +
+                             std::to_string((DistanceCell - 200) * 15) + " km: best SNR 33 dB";
     struct TCase {
         bool ByElevation;
-        int X, Y;
+        int X, Y, ViewSide;
         std::optional<std::string> Text;
     };
     const TCase Cases[] = {
-        {true, 270, 180, "Azimuth 90.0\u00B0, elevation 45.0\u00B0: best SNR 33 dB"},
-        {true, 180, 180, "Azimuth 0.0\u00B0, elevation 90.0\u00B0: best SNR 58 dB"},
-        {true, 180, 90, "Azimuth 0.0\u00B0, elevation 45.0\u00B0: no sample"},
-        {true, 179, 0, "Azimuth 359.7\u00B0, elevation 0.0\u00B0: no sample"},
-        {true, 360, 10, std::nullopt},
-        {true, -1, 10, std::nullopt},
-        {false, ViewX, 200,
-         "Azimuth 90.0\u00B0, distance " + std::to_string((DistanceCell - 200) * 15) +
-             " km: best SNR 33 dB"},
-        {false, 200, 200, "Azimuth 0.0\u00B0, distance 0 km: best SNR 58 dB"},
-        {false, 200, 0, "Azimuth 0.0\u00B0, distance 3000 km: no sample"},
-        {false, 399, 399, "Azimuth 135.0\u00B0, distance 4243 km: no sample"},
-        {false, 400, 0, std::nullopt},
+        // Each image at its own size: view pixels are image pixels.
+        {true, 270, 180, 360, "Azimuth 90.0\u00B0, elevation 45.0\u00B0: best SNR 33 dB"},
+        {true, 180, 180, 360, "Azimuth 0.0\u00B0, elevation 90.0\u00B0: best SNR 58 dB"},
+        {true, 180, 90, 360, "Azimuth 0.0\u00B0, elevation 45.0\u00B0: no sample"},
+        {true, 179, 0, 360, "Azimuth 359.7\u00B0, elevation 0.0\u00B0: no sample"},
+        {true, 360, 10, 360, std::nullopt},
+        {true, -1, 10, 360, std::nullopt},
+        {false, DistanceCell, 200, 401, East},
+        {false, 200, 200, 401, "Azimuth 0.0\u00B0, distance 0 km: best SNR 58 dB"},
+        {false, 200, 0, 401, "Azimuth 0.0\u00B0, distance 3000 km: no sample"},
+        {false, 400, 400, 401, "Azimuth 135.0\u00B0, distance 4243 km: no sample"},
+        {false, 401, 0, 401, std::nullopt},
+        // Zoomed, every view pixel of an image pixel reads that cell.
+        {true, 540, 360, 720, "Azimuth 90.0\u00B0, elevation 45.0\u00B0: best SNR 33 dB"},
+        {true, 541, 361, 720, "Azimuth 90.0\u00B0, elevation 45.0\u00B0: best SNR 33 dB"},
+        {true, 539, 361, 720, "Azimuth 90.0\u00B0, elevation 45.5\u00B0: no sample"},
+        {false, 3 * DistanceCell + 2, 601, 1203, East},
+        {false, 1202, 1202, 1203, "Azimuth 135.0\u00B0, distance 4243 km: no sample"},
+        {false, 1203, 600, 1203, std::nullopt},
+        // Shrunk: the cell under the pixel's centre.
+        {false, 150, 150, 301, "Azimuth 0.0\u00B0, distance 0 km: best SNR 58 dB"},
+        {true, 100, 100, 200, "Azimuth 0.0\u00B0, elevation 90.0\u00B0: best SNR 58 dB"},
     };
     for (const TCase& C : Cases) {
-        const auto Readout = PolarReadoutAt(A, C.ByElevation, C.X, C.Y);
+        const auto Readout = PolarReadoutAt(A, C.ByElevation, C.X, C.Y, C.ViewSide);
         ASSERT_EQ(Readout.has_value(), C.Text.has_value()) << C.X << "," << C.Y;
         if (Readout) {
             EXPECT_EQ(PolarReadoutText(*Readout), *C.Text);

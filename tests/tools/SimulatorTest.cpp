@@ -538,7 +538,7 @@ TEST(WriteAntennaTree, SameSeedSameBytesOtherSeedOtherBytes) {
         const TSimSummary Summary = WriteAntennaTree(Settings);
         EXPECT_EQ(Summary.Antennas, 2);
         EXPECT_EQ(Summary.Passes, 12);
-        const auto Files = ReadTree(Settings.OutputFolder);
+        auto Files = ReadTree(Settings.OutputFolder);
         std::int64_t Bytes = 0;
         for (const auto& [Name, Text] : Files)
             Bytes += std::ssize(Text);
