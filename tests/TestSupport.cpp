@@ -4,17 +4,19 @@
 
 #include <atomic>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <grp.h>
 #include <sstream>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#ifndef _WIN32
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#endif
 
 namespace vantreo::test {
 
@@ -35,6 +37,13 @@ namespace {
 // Removes a tree holding one folder handle at a time, deepest folders
 // first, so that trees deeper than the longest path are removed too, and
 // folders a test made unreadable are opened up first.
+#ifdef _WIN32
+// Windows keeps no modes that could lock a test out of its own folders.
+void RemoveTree(const std::string& Path) {
+    std::error_code Ignored;
+    std::filesystem::remove_all(ToFsPath(Path), Ignored);
+}
+#else
 void RemoveTree(const std::string& Path) {
     ::chmod(Path.c_str(), 0700);
     int Fd = ::open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -87,6 +96,7 @@ void RemoveTree(const std::string& Path) {
     ::close(Fd);
     ::rmdir(Path.c_str());
 }
+#endif
 } // namespace
 
 TTempDir::~TTempDir() {
@@ -118,6 +128,15 @@ std::string ReadWholeFile(const std::string& Path) {
     return Out.str();
 }
 
+#ifdef _WIN32
+std::string WriteBelow(const TTempDir& Dir, const std::vector<std::string>& Chain,
+                       const std::string& Name, std::string_view Contents) {
+    std::string Relative;
+    for (const std::string& Folder : Chain)
+        Relative += Folder + PathDelim;
+    return Dir.Write(Relative + Name, Contents);
+}
+#else
 std::string WriteBelow(const TTempDir& Dir, const std::vector<std::string>& Chain,
                        const std::string& Name, std::string_view Contents) {
     int Fd = ::open(Dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -141,6 +160,7 @@ std::string WriteBelow(const TTempDir& Dir, const std::vector<std::string>& Chai
         throw std::runtime_error("cannot write test file " + Path + Name);
     return Path + Name;
 }
+#endif
 
 void WritePassPair(const TTempDir& Dir, const std::string& Prefix,
                    const std::vector<std::pair<double, double>>& Samples, int Noise) {
@@ -181,6 +201,13 @@ bool TFailingLargeAllocations::Refuses(std::size_t Size) {
            std::this_thread::get_id() != Granted;
 }
 
+#ifdef _WIN32
+TUnprivilegedRun RunUnprivileged(const TTempDir&, const std::function<std::string()>&) {
+    TUnprivilegedRun Run;
+    Run.Why = "file modes that deny access are a POSIX matter";
+    return Run;
+}
+#else
 TUnprivilegedRun RunUnprivileged(const TTempDir& Dir, const std::function<std::string()>& Body) {
     TUnprivilegedRun Run;
     if (::geteuid() != 0) {
@@ -261,5 +288,6 @@ TUnprivilegedRun RunUnprivileged(const TTempDir& Dir, const std::function<std::s
     Run.Ran = true;
     return Run;
 }
+#endif
 
 } // namespace vantreo::test

@@ -58,7 +58,7 @@ void WritePassPair(const TTempDir& Dir, const std::string& Prefix,
 // sanitizers); Works() tells.
 class TFailingLargeAllocations {
 public:
-    static constexpr std::size_t LargeBlock = 64 * 1024;
+    static constexpr std::size_t LargeBlock = std::size_t{64} * 1024;
     TFailingLargeAllocations();
     ~TFailingLargeAllocations();
     TFailingLargeAllocations(const TFailingLargeAllocations&) = delete;

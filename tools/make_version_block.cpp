@@ -1,11 +1,13 @@
 // Writes the program's version block for the build: a C++ source that places
-// it in the executable's version section, or on Windows a resource script.
+// it in the executable's version section. The values come from the build
+// (cmake/VersionBlock.cmake), which writes the Windows resource script from
+// the same values.
 //
-//   make_version_block --source|--rc OUTPUT MAJOR MINOR PATCH TWEAK
+//   make_version_block OUTPUT MAJOR MINOR PATCH TWEAK FLAGSMASK FLAGS OS TYPE
+//                      LANGUAGE CODEPAGE [KEY=VALUE...]
 
 #include "components/Errors.h"
 #include "components/Paths.h"
-#include "components/Text.h"
 #include "components/VersionBlock.h"
 
 #include <cstdio>
@@ -17,51 +19,66 @@ namespace {
 
 using vantreo::TVersionBlockContents;
 
-struct TProgramVersion {
-    std::uint16_t Major = 0;
-    std::uint16_t Minor = 0;
-    std::uint16_t Patch = 0;
-    std::uint16_t Tweak = 0;
-};
-
-std::uint16_t VersionPart(std::string_view Text) {
-    const std::int32_t Value = vantreo::StrToInt(Text);
-    if (Value < 0 || Value > 0xFFFF)
-        throw vantreo::EConversionFailure("version part " + std::string(Text) +
-                                          " is outside 0..65535");
-    return static_cast<std::uint16_t>(Value);
+// A whole number in decimal or, with 0x, in hexadecimal, within Largest.
+std::uint32_t Number(std::string_view Text, std::uint32_t Largest) {
+    const bool Hex = Text.starts_with("0x") || Text.starts_with("0X");
+    const std::string_view Digits = Hex ? Text.substr(2) : Text;
+    std::uint64_t Value = 0;
+    for (const char C : Digits) {
+        const int Digit = C >= '0' && C <= '9'          ? C - '0'
+                          : Hex && C >= 'a' && C <= 'f' ? C - 'a' + 10
+                          : Hex && C >= 'A' && C <= 'F' ? C - 'A' + 10
+                                                        : -1;
+        if (Digit < 0)
+            throw vantreo::EConversionFailure("\"" + std::string(Text) + "\" is not a number");
+        Value = Value * (Hex ? 16 : 10) + static_cast<std::uint64_t>(Digit);
+        if (Value > Largest)
+            break;
+    }
+    if (Digits.empty() || Value > Largest)
+        throw vantreo::EConversionFailure("\"" + std::string(Text) + "\" is outside 0.." +
+                                          std::to_string(Largest));
+    return static_cast<std::uint32_t>(Value);
 }
 
-TVersionBlockContents ProgramContents(const TProgramVersion& V) {
+std::uint16_t Part(std::string_view Text) {
+    return static_cast<std::uint16_t>(Number(Text, 0xFFFF));
+}
+
+std::uint32_t Word(std::string_view Text) {
+    return Number(Text, 0xFFFFFFFF);
+}
+
+constexpr int FirstString = 12;
+
+TVersionBlockContents ProgramContents(int Argc, char** Argv) {
     vantreo::TFixedFileInfo Fixed;
-    Fixed.dwFileVersionMS = (std::uint32_t{V.Major} << 16) | V.Minor;
-    Fixed.dwFileVersionLS = (std::uint32_t{V.Patch} << 16) | V.Tweak;
+    Fixed.dwFileVersionMS = (std::uint32_t{Part(Argv[2])} << 16) | Part(Argv[3]);
+    Fixed.dwFileVersionLS = (std::uint32_t{Part(Argv[4])} << 16) | Part(Argv[5]);
     Fixed.dwProductVersionMS = Fixed.dwFileVersionMS;
     Fixed.dwProductVersionLS = Fixed.dwFileVersionLS;
-    Fixed.dwFileFlagsMask = 0x3F;
-    Fixed.dwFileFlags = 0;
-    Fixed.dwFileOS = 0x4;   // 32-bit Windows
-    Fixed.dwFileType = 0x1; // application
-    const std::string Number = std::to_string(V.Major) + "." + std::to_string(V.Minor);
+    Fixed.dwFileFlagsMask = Word(Argv[6]);
+    Fixed.dwFileFlags = Word(Argv[7]);
+    Fixed.dwFileOS = Word(Argv[8]);
+    Fixed.dwFileType = Word(Argv[9]);
+    const vantreo::TVersionTranslation Translation{Part(Argv[10]), Part(Argv[11])};
+    char Key[16];
+    std::snprintf(Key, sizeof Key, "%.4X%.4X", unsigned{Translation.Language},
+                  unsigned{Translation.CodePage});
+    vantreo::TVersionStringTable Table{Key, {}};
+    for (int I = FirstString; I < Argc; ++I) {
+        const std::string_view Entry = Argv[I];
+        const std::size_t Equals = Entry.find('=');
+        if (Equals == std::string_view::npos || Equals == 0)
+            throw vantreo::EConversionFailure("\"" + std::string(Entry) +
+                                              "\" is not of the form KEY=VALUE");
+        Table.Strings.push_back(
+            {std::string(Entry.substr(0, Equals)), std::string(Entry.substr(Equals + 1))});
+    }
     TVersionBlockContents Contents;
     Contents.FixedInfo = Fixed;
-    Contents.Translations = {{0x0809, 0x04E4}};
-    Contents.StringTables = {{"080904E4",
-                              {
-                                  {"CompanyName", "Vantreo developers"},
-                                  {"FileDescription", "Weather-satellite antenna response plot"},
-                                  {"FileVersion", Number + "." + std::to_string(V.Patch) + "." +
-                                                      std::to_string(V.Tweak)},
-                                  {"InternalName", "Vantreo"},
-                                  {"LegalCopyright", "Copyright (C) Vantreo developers"},
-                                  {"LegalTrademarks", "No trademarks are claimed"},
-                                  {"OriginalFilename", "Vantreo"},
-                                  {"ProductName", "Vantreo"},
-                                  {"ProductVersion", Number},
-                                  {"Comments", "2006 Jun 25"},
-                                  {"Author", "Vantreo developers"},
-                                  {"Web site", "https://vantreo.invalid/"},
-                              }}};
+    Contents.Translations = {Translation};
+    Contents.StringTables = {Table};
     return Contents;
 }
 
@@ -80,62 +97,17 @@ std::string SourceText(const vantreo::TVersionBlock& Block) {
     return Text + "\n};\n";
 }
 
-std::string RcQuoted(std::string_view S) {
-    std::string Out = "\"";
-    for (const char C : S)
-        Out += C == '"' ? std::string("\"\"") : std::string(1, C);
-    return Out + "\"";
-}
-
-std::string Hex(std::uint32_t V) {
-    char Buffer[16];
-    std::snprintf(Buffer, sizeof Buffer, "0x%X", static_cast<unsigned>(V));
-    return Buffer;
-}
-
-std::string RcText(const TVersionBlockContents& Contents, const TProgramVersion& V) {
-    const vantreo::TFixedFileInfo& F = *Contents.FixedInfo;
-    const std::string Numbers = std::to_string(V.Major) + "," + std::to_string(V.Minor) + "," +
-                                std::to_string(V.Patch) + "," + std::to_string(V.Tweak);
-    // The text is laid out as it reads.
-    // clang-format off
-    std::string Text = "// Generated by make_version_block; do not edit.\n"
-                       "1 VERSIONINFO\n"
-                       "FILEVERSION " + Numbers + "\nPRODUCTVERSION " + Numbers +
-                       "\nFILEFLAGSMASK " + Hex(F.dwFileFlagsMask) +
-                       "\nFILEFLAGS " + Hex(F.dwFileFlags) +
-                       "\nFILEOS " + Hex(F.dwFileOS) + "\nFILETYPE " + Hex(F.dwFileType) +
-                       "\nFILESUBTYPE 0x0\nBEGIN\n  BLOCK \"StringFileInfo\"\n  BEGIN\n";
-    // clang-format on
-    for (const vantreo::TVersionStringTable& Table : Contents.StringTables) {
-        Text += "    BLOCK " + RcQuoted(Table.Key) + "\n    BEGIN\n";
-        for (const vantreo::TVersionString& S : Table.Strings)
-            Text += "      VALUE " + RcQuoted(S.Key) + ", " + RcQuoted(S.Value) + "\n";
-        Text += "    END\n";
-    }
-    Text += "  END\n  BLOCK \"VarFileInfo\"\n  BEGIN\n    VALUE \"Translation\"";
-    for (const vantreo::TVersionTranslation& T : Contents.Translations)
-        Text += ", " + Hex(T.Language) + ", " + Hex(T.CodePage);
-    return Text + "\n  END\nEND\n";
-}
-
 } // namespace
 
 int main(int Argc, char** Argv) {
-    if (Argc != 7 ||
-        (std::string_view(Argv[1]) != "--source" && std::string_view(Argv[1]) != "--rc")) {
-        std::fprintf(stderr,
-                     "usage: make_version_block --source|--rc OUTPUT MAJOR MINOR PATCH TWEAK\n");
+    if (Argc < FirstString) {
+        std::fprintf(stderr, "usage: make_version_block OUTPUT MAJOR MINOR PATCH TWEAK FLAGSMASK "
+                             "FLAGS OS TYPE LANGUAGE CODEPAGE [KEY=VALUE...]\n");
         return 2;
     }
     try {
-        const TProgramVersion Version{VersionPart(Argv[3]), VersionPart(Argv[4]),
-                                      VersionPart(Argv[5]), VersionPart(Argv[6])};
-        const TVersionBlockContents Contents = ProgramContents(Version);
-        const std::string Text = std::string_view(Argv[1]) == "--rc"
-                                     ? RcText(Contents, Version)
-                                     : SourceText(vantreo::BuildVersionBlock(Contents));
-        vantreo::WriteFileAtomically(Argv[2], Text);
+        const TVersionBlockContents Contents = ProgramContents(Argc, Argv);
+        vantreo::WriteFileAtomically(Argv[1], SourceText(vantreo::BuildVersionBlock(Contents)));
     } catch (const std::exception& E) {
         std::fprintf(stderr, "make_version_block: %s\n", E.what());
         return 1;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace vantreo {
@@ -24,7 +25,36 @@ std::optional<std::size_t> DateOption(const std::string& Option) {
     return std::nullopt;
 }
 
+
+// Qt's options that take a value, and those that stand alone.
+constexpr std::array<std::string_view, 14> QtValueOptions = {
+    "platform",    "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "session",       "style",  "stylesheet",
+    "display",     "geometry",           "name",          "title"};
+constexpr std::array<std::string_view, 6> QtFlagOptions = {
+    "reverse", "widgetcount", "nograb", "dograb", "sync", "qmljsdebugger"};
+
+bool Among(std::string_view Name, const auto& Names) {
+    return std::find(Names.begin(), Names.end(), Name) != Names.end();
+}
 } // namespace
+
+std::size_t QtOptionLength(const std::vector<std::string>& Arguments, std::size_t Index) {
+    std::string_view A = Arguments.at(Index);
+    // Qt takes "-style", "--style", "-style=fusion" alike.
+    if (A.size() < 2 || A[0] != '-')
+        return 0;
+    A.remove_prefix(A[1] == '-' ? 2 : 1);
+    const std::size_t Equals = A.find('=');
+    const std::string_view Name = A.substr(0, Equals);
+    if (Equals != std::string_view::npos)
+        return Among(Name, QtValueOptions) || Among(Name, QtFlagOptions) ? 1 : 0;
+    if (Among(Name, QtFlagOptions))
+        return 1;
+    if (Among(Name, QtValueOptions))
+        return Index + 1 < Arguments.size() ? 2 : 1;
+    return 0;
+}
 
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
     TCommandLine Line;
@@ -45,6 +75,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
         };
         if (OptionsEnded || A.empty() || A[0] != '-' || A == "-") {
             Positional.push_back(A);
+        } else if (const std::size_t QtLength = QtOptionLength(Arguments, I); QtLength > 0) {
+            I += QtLength - 1;
         } else if (A == "--") {
             OptionsEnded = true;
         } else if (A == "--help" || A == "-h") {
@@ -85,6 +117,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
         } else if (A == "--export") {
             if (!Value(Line.ExportFolder) || Line.ExportFolder.empty())
                 return Fail("--export needs a folder");
+            Line.ExportFolder = NormaliseSeparators(Line.ExportFolder);
         } else {
             return Fail("unknown option '" + A + "'");
         }
@@ -119,7 +152,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
     if (Positional.size() > 1)
         return Fail("only one ROOT folder may be given");
     if (!Positional.empty()) {
-        Line.Root = Positional.front();
+        Line.Root = NormaliseSeparators(Positional.front());
         std::error_code Ec;
         if (!std::filesystem::is_directory(ToFsPath(Line.Root), Ec))
             return Fail("'" + Line.Root + "' is not a folder");
@@ -174,6 +207,8 @@ std::string UsageText(const std::string& ProgramName) {
            "  --maximised    the screenshot of the window maximised on its screen\n"
            "  --version      print the program's version\n"
            "  --help         print this text\n"
+           "\n"
+           "The window also takes Qt's standard options (-style, -platform, ...).\n"
            "\n"
            "Exit status: 0 success; 1 a reload failed (the message names the file), a\n"
            "folder could not be read or standard output could not be written; 2 a\n"

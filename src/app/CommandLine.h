@@ -2,6 +2,7 @@
 
 #include "data/RecordingTime.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +39,14 @@ struct TParsedCommandLine {
     std::string Error;
 };
 
+// Qt's own options (-style fusion, -platform offscreen, -reverse, ...) are
+// passed over with their values, as every Qt program accepts them; the
+// window's toolkit reads them itself.
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments);
+
+// How many arguments from Arguments[Index] on are one of Qt's options with
+// its value: 0 when Arguments[Index] is none of them.
+std::size_t QtOptionLength(const std::vector<std::string>& Arguments, std::size_t Index);
 
 std::string UsageText(const std::string& ProgramName);
 

@@ -60,9 +60,15 @@ void TExportActions::ExportTo(const QString& Caption, const std::string& Suggest
                               const std::function<void(const std::string& FileName)>& Export) {
     if (Form.Reloading())
         return;
-    const QString FileName = Form.AskSaveFileName(Caption, ToQt(Suggested), Filter);
+    // Where the last export went, if the window remembers one.
+    std::string Proposed = Suggested;
+    if (Form.FSettings && !Form.FSettings->LastExportFolder().empty())
+        Proposed = Form.FSettings->LastExportFolder() + ExtractFileName(Suggested);
+    const QString FileName = Form.AskSaveFileName(Caption, ToQt(Proposed), Filter);
     if (FileName.isEmpty() || Form.Reloading())
         return;
+    if (Form.FSettings)
+        Form.FSettings->SetLastExportFolder(ExtractFilePath(FileName.toStdString()));
     try {
         Export(FileName.toStdString());
     } catch (const std::exception& E) {
@@ -79,7 +85,8 @@ void TExportActions::SaveMapPng(int N) {
              Form.FRootFolder + Form.Antennas().Items(N).Name + MapPngSuffix(ByElevation),
              "PNG image (*.png)", [this, N, ByElevation](const std::string& FileName) {
                  if (N < Form.FCycle.ImagesKept())
-                     WritePicture(FileName, MapPng(Form.FCycle.Images(N).Shown(ByElevation)));
+                     WritePicture(FileName, LabelledMapPng(Form.FCycle.Images(N).Shown(ByElevation),
+                                                           ByElevation, Form.font()));
              });
 }
 

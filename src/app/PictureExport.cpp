@@ -6,6 +6,8 @@
 #include "components/Paths.h"
 #include "plots/AntennaTabPainter.h"
 #include "plots/ChartPainter.h"
+#include "plots/ColourBar.h"
+#include "plots/PolarLabelsPainter.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
@@ -72,6 +74,23 @@ QByteArray ChartSvg(const TChartPicture& Chart, const TAntennaList& Antennas) {
 
 QByteArray MapPng(const TBitmap32& Image) {
     return EncodePng(ToQImage(Image));
+}
+
+QByteArray LabelledMapPng(const TBitmap32& Image, bool ByElevation, const QFont& Font) {
+    const TColourBarLayout Bar =
+        ColourBarLayout(1, TColourBar::TextHeight(Font), TColourBar::WidestLabel(Font));
+    const int BarLeft = Image.Width() + MapToBarGap;
+    QImage Picture(BarLeft + Bar.Width, std::max(Image.Height(), Bar.Height), QImage::Format_RGB32);
+    Picture.fill(Qt::black);
+    {
+        QPainter Canvas(&Picture);
+        Canvas.setFont(Font);
+        Canvas.drawImage(0, 0, ToQImage(Image));
+        PaintMapLabels(Canvas, ByElevation, Image.Width());
+        Canvas.translate(BarLeft, 0);
+        PaintColourBar(Canvas, Bar);
+    }
+    return EncodePng(Picture);
 }
 
 void WritePicture(const std::string& FileName, const QByteArray& Bytes) {

@@ -36,6 +36,9 @@ QByteArray ChartPng(const TChartPicture& Chart, const TAntennaList& Antennas);
 QByteArray ChartSvg(const TChartPicture& Chart, const TAntennaList& Antennas);
 // A polar image at its own size, encoded.
 QByteArray MapPng(const TBitmap32& Image);
+// The same with what makes it readable alone, as the window shows it: the
+// compass letters, the ring values and the colour bar beside it, in Font.
+QByteArray LabelledMapPng(const TBitmap32& Image, bool ByElevation, const QFont& Font);
 
 // Writes the bytes whole or not at all; a failure names the file.
 void WritePicture(const std::string& FileName, const QByteArray& Bytes);

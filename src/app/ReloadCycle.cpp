@@ -2,9 +2,11 @@
 
 #include "app/HorizonFile.h"
 #include "app/OutputFiles.h"
+#include "components/BmpWriter.h"
 #include "components/Errors.h"
 #include "components/Paths.h"
 #include "data/PassPipeline.h"
+
 
 namespace vantreo {
 
@@ -47,6 +49,8 @@ std::string TReloadCycle::PassPrefix(const std::string& PassFileName) {
 
 void TReloadCycle::Run(const TReloadSettings& Settings, std::unique_ptr<TAntennaList>& Antennas) {
     FSettings = Settings;
+    FTotals = {};
+    FPassFolders = 0;
     Antennas = std::make_unique<TAntennaList>();
     FAntennas = Antennas.get();
     FUnreadable.clear();
@@ -75,16 +79,27 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
         TreeScannerFiles.Scan();
         TreeScannerFiles.SetInitialFolder(nullptr);
     }
+    FTotals.PassFiles += static_cast<std::int64_t>(FPrefixes.size());
+    // A folder that cannot be listed may hold passes: it keeps its place, so
+    // the antennas after it keep their colours.
+    const bool Unlisted =
+        !Handle || (!FUnreadable.empty() && FUnreadable.back().Folder == Folder);
+    FAntennas->Last().ColourNumber = FPassFolders;
+    if (!FPrefixes.empty() || Unlisted)
+        ++FPassFolders;
     if (FSettings.TimePasses || !FSettings.Range.Open())
         SelectByTime();
     // The pairs are read ahead on worker threads but added in order, each
     // followed by the window's turn, exactly as if read one after another.
     bool Interrupted = false;
     if (!FPrefixes.empty() && !FDriver.Closing()) {
+        TReloadProgress Progress{Folder, 0, static_cast<int>(FPrefixes.size()), FTotals.Antennas};
         TPassPipeline Pipeline(Handle, std::move(FPrefixes));
         while (!Pipeline.AtEnd() && !FDriver.Closing()) {
             if (Pipeline.ReadNext(FAntennas->Last()))
                 ++FCurrent.PassPairs;
+            ++Progress.Pass;
+            FDriver.PassRead(Progress);
             FDriver.ProcessMessages();
         }
         Interrupted = !Pipeline.AtEnd();
@@ -101,16 +116,23 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     const int Number = FAntennas->Count() - 1;
     FCurrent.Samples = Antenna.SampleCount;
     TPolarImages Images = RenderPolarImages(Antenna, FSettings.LowNoiseOnly);
-    if (FSettings.WriteFiles)
-        WritePolarImages(Images, Antenna.Name, FSettings.OutputFolder);
+    // Each file on its own, so that where writing may fail every one is tried.
+    const std::string Prefix = FSettings.OutputFolder + Antenna.Name;
+    if (FSettings.WriteFiles) {
+        WriteOutput([&] { SaveBmp32(Images.Distance, Prefix + DistanceImageSuffix); });
+        WriteOutput([&] { SaveBmp32(Images.Elevation, Prefix + ElevationImageSuffix); });
+    }
     const TPolarImages* Written = &Images;
     if (FSettings.KeepGrids) {
         FImages.push_back(std::move(Images));
         Written = &FImages.back();
     }
+    ++FTotals.Antennas;
+    FTotals.PassPairs += FCurrent.PassPairs;
+    FTotals.Samples += FCurrent.Samples;
     FDriver.AntennaKept(Number, Antenna, FCurrent);
     if (FSettings.WriteFiles)
-        WriteHorizonFile(Antenna, FSettings.OutputFolder);
+        WriteOutput([&] { WriteHorizonFile(Antenna, FSettings.OutputFolder); });
     FDriver.AntennaWritten(Number, Antenna, *Written);
     if (!FSettings.KeepGrids)
         Antenna.ReleaseGrids();
@@ -138,6 +160,20 @@ void TReloadCycle::SelectByTime() {
     }
     FPrefixes.resize(Kept);
     FPassFiles.resize(Kept);
+}
+
+template <typename TWrite>
+void TReloadCycle::WriteOutput(TWrite Write) {
+    if (!FSettings.WriteFailuresAllowed) {
+        Write();
+        return;
+    }
+    try {
+        Write();
+    } catch (const EInOutError& E) {
+        if (FTotals.FilesNotWritten++ == 0)
+            FTotals.FirstWriteFailure = E.what();
+    }
 }
 
 void TReloadCycle::TreeScannerFileFound(TTreeScanner& Sender) {

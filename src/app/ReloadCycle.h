@@ -21,6 +21,27 @@ struct TAntennaReport {
     std::int64_t Samples = 0;
 };
 
+// Where a reload stands, after each pass pair read.
+struct TReloadProgress {
+    std::string Folder;
+    int Pass = 0;      // pass pairs of Folder done, from 1
+    int PassCount = 0; // pass files found in Folder
+    int AntennasKept = 0;
+};
+
+// What a reload took in all, for its summary.
+struct TReloadTotals {
+    int Antennas = 0;
+    std::int64_t PassPairs = 0;
+    std::int64_t Samples = 0;
+    // Pass files found anywhere in the tree, read or not.
+    std::int64_t PassFiles = 0;
+    // Output files that could not be written while writing was allowed to
+    // fail, and the first failure's message.
+    int FilesNotWritten = 0;
+    std::string FirstWriteFailure;
+};
+
 // Whoever drives a reload (the window, the batch mode) hears of its progress
 // through this and may let its own events run in between.
 class TReloadDriver {
@@ -34,6 +55,8 @@ public:
     // them: Images(Number)); its horizon file follows. Called in antenna-number order.
     virtual void AntennaKept(int Number, const TAntennaData& Antenna,
                              const TAntennaReport& Report) = 0;
+    // Another pass pair of the folder being read is done.
+    virtual void PassRead(const TReloadProgress&) {}
     // Antenna Number's files are all written. Its grids are still there (the
     // images too), for whatever else is made from them as the reload goes.
     virtual void AntennaWritten(int /*Number*/, const TAntennaData& /*Antenna*/,
@@ -64,6 +87,10 @@ struct TReloadSettings {
     // comparison write exports only: the files in the output folder always
     // describe all passes.
     bool WriteFiles = true;
+    // An output file that cannot be written (a root the user may only read)
+    // is counted in the totals instead of ending the reload; the images are
+    // still drawn and shown.
+    bool WriteFailuresAllowed = false;
     // False: once an antenna's files are written, its record lets go of its
     // grids and its images are not kept, so that memory does not grow with
     // the number of antennas (the batch mode). The name, horizon and curves
@@ -90,6 +117,8 @@ public:
     // read stays last with what it had, and the exception reaches the caller.
     void Run(const TReloadSettings& Settings, std::unique_ptr<TAntennaList>& Antennas);
 
+    // The totals of the running or last reload.
+    const TReloadTotals& Totals() const { return FTotals; }
     // The folders the last Run could not list, in walk order, each once. The
     // walk goes on past them; whoever drives the reload tells the user.
     const std::vector<TFolderFailure>& UnreadableFolders() const { return FUnreadable; }
@@ -110,6 +139,10 @@ private:
     void TreeScannerFoldersDirectoryFound(TTreeScanner& Sender);
     void TreeScannerFileFound(TTreeScanner& Sender);
     void TreeScannerDirectoryError(TTreeScanner& Sender);
+    // Runs Write; a file that cannot be written ends the reload unless
+    // failures are allowed, when it is counted.
+    template <typename TWrite>
+    void WriteOutput(TWrite Write);
 
     TReloadDriver& FDriver;
     TTreeScanner TreeScannerFolders;
@@ -122,6 +155,9 @@ private:
     // the driver when asked.
     void SelectByTime();
 
+    TReloadTotals FTotals;
+    // Folders met so far that hold pass files (or could not be listed).
+    int FPassFolders = 0;
     // The pass prefixes of the folder being read, in the file scanner's order,
     // as names in that folder, and the pass files they came from.
     std::vector<std::string> FPrefixes;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/SettingsKeys.h"
+
 #include <string>
 
 namespace vantreo {
 
 // The settings key under which the window remembers the folder it showed last.
-constexpr const char* LastFolderSetting = "LastFolder";
+constexpr const char* LastFolderSetting = SettingsKey::LastFolder;
 // The desktop's name of the program: its installed menu entry and icon.
 constexpr const char* DesktopId = "org.vantreo.Vantreo";
 

@@ -1,25 +1,36 @@
 #include "app/VantreoForm.h"
 
 #include "app/ExportActions.h"
+#include "app/RecentFolders.h"
+#include "app/ReloadReport.h"
+#include "components/Paths.h"
 #include "plots/AntennaPage.h"
 #include "plots/AntennaTab.h"
 #include "plots/AntennaTabPainter.h"
 #include "plots/ChartPainter.h"
 #include "plots/PaintBox.h"
+#include "plots/PolarLabelsPainter.h"
 #include "ui_VantreoForm.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCursor>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QStyle>
+#include <QToolButton>
 #include <QToolTip>
 
 namespace vantreo {
@@ -80,11 +91,16 @@ QString UnreadableFoldersMessage(const std::vector<TFolderFailure>& Folders) {
 }
 } // namespace
 
-TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, QWidget* Parent)
+TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberChoices,
+                     QWidget* Parent)
     : QWidget(Parent), Ui(std::make_unique<Ui::TFormMain>()), FCycle(*this),
       FRootFolder(std::move(RootFolder)), FExports(new TExportActions(*this)) {
     Ui->setupUi(this);
     VI.Loaded();
+    if (RememberChoices)
+        FSettings = std::make_unique<TWindowSettings>();
+    const TViewChoices Choices =
+        FSettings ? FSettings->Choices(LowNoiseOnly) : TViewChoices{false, LowNoiseOnly, false};
 
     TimerReload.setSingleShot(true);
     TimerReload.setInterval(ReloadDelayMs);
@@ -99,11 +115,16 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, QWidget* Parent)
     });
 
     // Chosen before the groups report changes, so that it starts no reload.
-    if (LowNoiseOnly) {
+    if (Choices.LowNoiseOnly) {
         Ui->RadioGroupGoodSignalItem1->setChecked(true);
         this->LowNoiseOnly = true;
         PlotMinDb = BottomOfDbAxis(true);
     }
+    if (Choices.PolarByElevation) {
+        Ui->RadioGroupPolarItem1->setChecked(true);
+        PolarByElevation = true;
+    }
+    Ui->CheckBoxSmoothAz->setChecked(Choices.SmoothAzimuth);
 
     // A radio group reports the index of the item chosen, once it changes.
     const auto MakeGroup = [this](QRadioButton* Item0, QRadioButton* Item1, auto Handler) {
@@ -135,6 +156,35 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, QWidget* Parent)
                              const QString& Filter) {
         return QFileDialog::getSaveFileName(this, Caption, SuggestedFile, Filter);
     };
+    AskFolder = [this] {
+        return QFileDialog::getExistingDirectory(this, "Open folder", ToQt(FRootFolder));
+    };
+    // "Open folder..." beside Refresh, its arrow the recent folders.
+    FOpenFolder = new QAction("&Open folder\u2026", this);
+    FOpenFolder->setObjectName("ActionOpenFolder");
+    FOpenFolder->setShortcut(QKeySequence::Open);
+    FOpenFolder->setToolTip("Open folder\u2026 (Ctrl+O): read another folder of recordings; "
+                            "the arrow lists the folders read recently");
+    connect(FOpenFolder, &QAction::triggered, this, &TFormMain::OpenFolderClick);
+    addAction(FOpenFolder);
+    auto* OpenButton = new QToolButton(this);
+    OpenButton->setObjectName("ButtonOpenFolder");
+    OpenButton->setDefaultAction(FOpenFolder);
+    OpenButton->setPopupMode(QToolButton::MenuButtonPopup);
+    // An icon only, so that the row keeps the width the window was designed
+    // with; the tooltip and the accessible name say what it does.
+    FOpenFolder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    OpenButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    OpenButton->setAccessibleName("Open folder");
+    OpenButton->setMinimumHeight(Ui->ButtonRefresh->minimumHeight());
+    FRecentMenu = new QMenu(OpenButton);
+    OpenButton->setMenu(FRecentMenu);
+    Ui->LayoutControls->insertWidget(Ui->LayoutControls->indexOf(Ui->ButtonRefresh), OpenButton, 0,
+                                     Qt::AlignBottom);
+    if (FSettings)
+        FSettings->FolderShown(FRootFolder);
+    FillRecentMenu();
+
     const std::pair<TPaintBox*, TChartKind> Charts[] = {
         {Ui->PaintBoxDistance, TChartKind::ckDistance},
         {Ui->PaintBoxElevation, TChartKind::ckElevation},
@@ -145,6 +195,8 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, QWidget* Parent)
     }
     FormCreate();
     PlaceOnScreen();
+    if (FSettings && !FSettings->Geometry().isEmpty())
+        restoreGeometry(FSettings->Geometry());
 }
 
 TFormMain::~TFormMain() = default;
@@ -253,7 +305,45 @@ void TFormMain::FormShow() {
 void TFormMain::closeEvent(QCloseEvent* Event) {
     // Always granted; a running reload reads no further pass and then returns.
     FClosing = true;
+    if (FSettings)
+        FSettings->SaveGeometry(saveGeometry());
     Event->accept();
+}
+
+void TFormMain::SaveChoices() {
+    if (FSettings)
+        FSettings->SaveChoices({PolarByElevation, LowNoiseOnly, SmoothAzimuth()});
+}
+
+void TFormMain::OpenFolderClick() {
+    const QString Chosen = AskFolder();
+    if (!Chosen.isEmpty())
+        OpenFolder(QDir::fromNativeSeparators(Chosen).toStdString());
+}
+
+void TFormMain::OpenFolder(std::string Folder) {
+    if (Folder.empty())
+        return;
+    if (Folder.back() != PathDelim)
+        Folder += PathDelim;
+    FRootFolder = std::move(Folder);
+    if (FSettings)
+        FSettings->FolderShown(FRootFolder);
+    FillRecentMenu();
+    TimerReloadTimer();
+}
+
+void TFormMain::FillRecentMenu() {
+    FRecentMenu->clear();
+    const std::vector<std::string> Recent =
+        FSettings ? FSettings->RecentFolders() : std::vector<std::string>{FRootFolder};
+    for (std::size_t I = 0; I < Recent.size(); ++I) {
+        QAction* Entry = FRecentMenu->addAction(ToQt(RecentFolderMenuText(I, Recent[I])));
+        Entry->setData(ToQt(Recent[I]));
+        connect(Entry, &QAction::triggered, this,
+                [this, Folder = Recent[I]] { OpenFolder(Folder); });
+    }
+    FRecentMenu->setEnabled(!Recent.empty());
 }
 
 void TFormMain::ButtonCloseClick() {
@@ -265,6 +355,7 @@ void TFormMain::ButtonRefreshClick() {
 }
 
 void TFormMain::CheckBoxSmoothAzClick() {
+    SaveChoices();
     Ui->PaintBoxAzimuth->update();
 }
 
@@ -275,11 +366,13 @@ bool TFormMain::SmoothAzimuth() const {
 void TFormMain::RadioGroupGoodSignalClick(int ItemIndex) {
     LowNoiseOnly = ItemIndex != 0;
     PlotMinDb = BottomOfDbAxis(LowNoiseOnly);
+    SaveChoices();
     TimerReloadTimer();
 }
 
 void TFormMain::RadioGroupPolarClick(int ItemIndex) {
     PolarByElevation = ItemIndex == 1;
+    SaveChoices();
     for (int N = 0; TPaintBox* View = PolarView(N); ++N) {
         ApplyPolarHint(*View);
         View->update();
@@ -307,6 +400,9 @@ void TFormMain::TimerReloadTimer() {
         FReloadPending = false;
         Message = RunReload();
     } while (FReloadPending && !FClosing);
+    Ui->StatusBar1->showMessage(FIdleStatus);
+    for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
+        Box->update();
     QApplication::restoreOverrideCursor();
     FReloading = false;
     FReturnToAntenna.reset();
@@ -323,11 +419,19 @@ QString TFormMain::RunReload() {
     Settings.RootFolder = FRootFolder;
     Settings.OutputFolder = FRootFolder;
     Settings.LowNoiseOnly = LowNoiseOnly;
+    // A root the user may only read is shown all the same; one line in the
+    // status bar says what could not be written.
+    Settings.WriteFailuresAllowed = true;
+    FIdleStatus.clear();
+    FNotice.clear();
+    QElapsedTimer Clock;
+    Clock.start();
     // A request made during a failed reload still runs after it: the choice
     // the window shows must be the one its antennas were read with.
     QString Message;
     try {
         FCycle.Run(Settings, FAntennas);
+        ReportReload(static_cast<double>(Clock.nsecsElapsed()) / 1e9);
     } catch (const std::exception& E) {
         Ui->StatusBar1->clearMessage();
         Message = FailureMessage(E);
@@ -338,6 +442,16 @@ QString TFormMain::RunReload() {
         Message += (Message.isEmpty() ? "" : "\n\n") +
                    UnreadableFoldersMessage(FCycle.UnreadableFolders());
     return Message;
+}
+
+void TFormMain::ReportReload(double Seconds) {
+    const TReloadTotals& Totals = FCycle.Totals();
+    std::string Text = ReloadSummaryText(Totals, Seconds);
+    if (Totals.FilesNotWritten > 0)
+        Text += ". " + WriteFailureText(Totals, FRootFolder);
+    FIdleStatus = ToQt(Text);
+    if (FAntennas->Count() == 0)
+        FNotice = EmptyTreeText(FRootFolder, Totals.PassFiles);
 }
 
 void TFormMain::ReloadStarted() {
@@ -362,10 +476,12 @@ void TFormMain::RemoveAntennaTabs() {
 }
 
 void TFormMain::SetStatusText(const std::string& Text) {
-    if (Text.empty())
-        Ui->StatusBar1->clearMessage();
-    else
-        Ui->StatusBar1->showMessage(ToQt(Text));
+    // Between read-outs the status bar shows the last reload's summary.
+    Ui->StatusBar1->showMessage(Text.empty() ? FIdleStatus : ToQt(Text));
+}
+
+void TFormMain::PassRead(const TReloadProgress& Progress) {
+    Ui->StatusBar1->showMessage(ToQt(ProgressText(Progress)));
 }
 
 void TFormMain::AntennaKept(int Number, const TAntennaData& Antenna, const TAntennaReport&) {
@@ -404,38 +520,119 @@ void TFormMain::PaintAntennaTab(int N, QPainter& Canvas) {
     const TPaintBox* Polar = PolarView(N);
     if (N >= FCycle.ImagesKept() || Polar == nullptr)
         return;
-    PaintPolarImage(Canvas, FCycle.Images(N).Shown(PolarByElevation),
-                    std::min(Polar->width(), Polar->height()));
+    const int Side = std::min(Polar->width(), Polar->height());
+    PaintPolarImage(Canvas, FCycle.Images(N).Shown(PolarByElevation), Side);
+    PaintMapLabels(Canvas, PolarByElevation, Side);
 }
 
 void TFormMain::PaintBoxDistancePaint(TPaintBox&, QPainter& Canvas) {
-    PaintDistanceChart(Canvas, *FAntennas, PlotMinDb, PlotMaxDb);
+    PaintChartPaper(Canvas);
+    PaintDistanceChart(Canvas, *FAntennas, PlotMinDb, PlotMaxDb, HiddenCurves());
+    if (!FNotice.empty())
+        PaintChartNotice(Canvas, FNotice);
 }
 
 void TFormMain::PaintBoxElevationPaint(TPaintBox&, QPainter& Canvas) {
-    PaintElevationChart(Canvas, *FAntennas, PlotMinDb, PlotMaxDb);
+    PaintChartPaper(Canvas);
+    PaintElevationChart(Canvas, *FAntennas, PlotMinDb, PlotMaxDb, HiddenCurves());
+    if (!FNotice.empty())
+        PaintChartNotice(Canvas, FNotice);
 }
 
 void TFormMain::PaintBoxAzimuthPaint(TPaintBox&, QPainter& Canvas) {
-    PaintAzimuthChart(Canvas, *FAntennas, PlotMinDb, PlotMaxDb, SmoothAzimuth());
+    PaintChartPaper(Canvas);
+    PaintAzimuthChart(Canvas, *FAntennas, PlotMinDb, PlotMaxDb, SmoothAzimuth(), HiddenCurves());
+    if (!FNotice.empty())
+        PaintChartNotice(Canvas, FNotice);
+}
+
+std::vector<bool> TFormMain::HiddenCurves() const {
+    std::vector<bool> Hidden(static_cast<std::size_t>(FAntennas->Count()));
+    for (int N = 0; N < FAntennas->Count(); ++N)
+        Hidden[static_cast<std::size_t>(N)] = FHiddenNames.contains(FAntennas->Items(N).Name);
+    return Hidden;
+}
+
+bool TFormMain::CurveShown(int N) const {
+    return N < FAntennas->Count() && !FHiddenNames.contains(FAntennas->Items(N).Name);
+}
+
+bool TFormMain::ToggleCurveAt(const TPaintBox& Box, const QPoint& At) {
+    const TChartLayout Layout = ChartLayoutFor(*ChartKindOf(Box), Box.font(), Box.width(),
+                                               Box.height(), *FAntennas, PlotMinDb, PlotMaxDb);
+    for (std::size_t N = 0; N < Layout.Legend.size(); ++N) {
+        const TLegendEntry& Entry = Layout.Legend[N];
+        if (!QRect(Entry.TopLeft.X, Entry.TopLeft.Y, Entry.Width, Layout.Frame.H).contains(At))
+            continue;
+        if (!FHiddenNames.erase(Entry.Name))
+            FHiddenNames.insert(Entry.Name);
+        for (TPaintBox* Chart : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
+            Chart->update();
+        return true;
+    }
+    return false;
+}
+
+QString TFormMain::ChartValuesTip(const TPaintBox& Box, QPoint At) const {
+    const std::optional<TChartKind> Kind = ChartKindOf(Box);
+    if (!Kind)
+        return {};
+    const TChartFrame Frame = ChartLayoutFor(*Kind, Box.font(), Box.width(), Box.height(),
+                                             *FAntennas, PlotMinDb, PlotMaxDb)
+                                  .Frame;
+    const std::optional<TChartValues> Values =
+        ChartValuesAt(*Kind, *FAntennas, Frame, SmoothAzimuth(), At.x(), At.y(), HiddenCurves());
+    if (!Values || Values->Readings.empty())
+        return {};
+    // On white whatever the tooltip's colours, as the curves are drawn.
+    QString Tip = "<table bgcolor=\"#ffffff\" cellspacing=\"0\" cellpadding=\"1\">"
+                  "<tr><td><font color=\"#000000\"><b>" +
+                  ToQt(ChartValuesHeading(*Values)).toHtmlEscaped() + "</b></font></td></tr>";
+    for (const TCurveReading& Reading : Values->Readings) {
+        const QColor Colour(Reading.Colour.R, Reading.Colour.G, Reading.Colour.B);
+        Tip += "<tr><td><font color=\"" + Colour.name() + "\">\u25A0 " +
+               ToQt(CurveReadingText(Reading)).toHtmlEscaped() + "</font></td></tr>";
+    }
+    return Tip + "</table>";
 }
 
 void TFormMain::WatchPointer(TPaintBox& Box) {
     Box.setMouseTracking(true);
     Box.installEventFilter(this);
     Box.setContextMenuPolicy(Qt::ActionsContextMenu);
+    // Reachable by Tab, so that the keyboard opens its menu too.
+    Box.setFocusPolicy(Qt::StrongFocus);
+}
+
+void TFormMain::ShowContextMenu(QWidget& Box) {
+    const QPoint Centre(Box.width() / 2, Box.height() / 2);
+    QContextMenuEvent Menu(QContextMenuEvent::Keyboard, Centre, Box.mapToGlobal(Centre));
+    QApplication::sendEvent(&Box, &Menu);
 }
 
 // A reload replaces and fills the list while events run: read-outs and
 // exports wait until it has ended, so they never see a record mid-fill.
 bool TFormMain::eventFilter(QObject* Watched, QEvent* Event) {
-    const auto* Box = qobject_cast<TPaintBox*>(Watched);
+    auto* Box = qobject_cast<TPaintBox*>(Watched);
+    if (Box != nullptr && Event->type() == QEvent::KeyPress) {
+        // The Menu key and Shift+F10 open the context menu, as everywhere.
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        if (Key->key() == Qt::Key_Menu ||
+            (Key->key() == Qt::Key_F10 && Key->modifiers() == Qt::ShiftModifier)) {
+            ShowContextMenu(*Box);
+            return true;
+        }
+    }
     if (Box != nullptr && !FReloading) {
+        if (Event->type() == QEvent::MouseButtonPress && ChartKindOf(*Box) &&
+            static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton &&
+            ToggleCurveAt(*Box, static_cast<QMouseEvent*>(Event)->position().toPoint()))
+            return true;
         if (Event->type() == QEvent::MouseMove) {
             const QPoint At = static_cast<QMouseEvent*>(Event)->position().toPoint();
             ShowReadout(*Box, At.x(), At.y());
         } else if (Event->type() == QEvent::Leave) {
-            Ui->StatusBar1->clearMessage();
+            SetStatusText({});
         } else if (Event->type() == QEvent::ToolTip && ChartKindOf(*Box)) {
             const auto* Help = static_cast<QHelpEvent*>(Event);
             return ShowLegendTip(*Box, Help->pos(), Help->globalPos());
@@ -454,7 +651,11 @@ bool TFormMain::ShowLegendTip(const TPaintBox& Box, const QPoint& At, const QPoi
             return true;
         }
     }
-    QToolTip::hideText();
+    // Elsewhere over the plot: every curve's value under the pointer.
+    if (const QString Values = ChartValuesTip(Box, At); !Values.isEmpty())
+        QToolTip::showText(GlobalAt, Values, const_cast<TPaintBox*>(&Box));
+    else
+        QToolTip::hideText();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ReloadCycle.h"
+#include "app/WindowSettings.h"
 #include "components/VersInfo.h"
 #include "data/AntennaData.h"
 #include "plots/Readout.h"
@@ -11,12 +12,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace Ui {
 class TFormMain;
 }
 
+class QAction;
+class QMenu;
 class QPainter;
 
 namespace vantreo {
@@ -34,8 +39,11 @@ public:
     // RootFolder takes the executable folder's role: the walk starts there and
     // the output files go there. It ends with the separator.
     // LowNoiseOnly chooses "Low-noise only" before the first reload.
+    // RememberChoices reads the choices the user left last time (the command
+    // line's LowNoiseOnly over them) and keeps every change; scripted runs
+    // leave it off and neither read nor write the settings.
     explicit TFormMain(std::string RootFolder, bool LowNoiseOnly = false,
-                       QWidget* Parent = nullptr);
+                       bool RememberChoices = false, QWidget* Parent = nullptr);
     ~TFormMain() override;
 
     bool Closing() const override { return FClosing; }
@@ -55,6 +63,25 @@ public:
     std::function<QString(const QString& Caption, const QString& SuggestedFile,
                           const QString& Filter)>
         AskSaveFileName;
+
+    // Asks for a folder to read: its path, or empty when the user cancels. A
+    // folder dialog unless replaced (tests).
+    std::function<QString()> AskFolder;
+
+    // The folder read, where the output files go; ends with the separator.
+    const std::string& RootFolder() const { return FRootFolder; }
+    // Reads Folder as the root from now on (at once, or after the running
+    // reload) and puts it first in the recent folders.
+    void OpenFolder(std::string Folder);
+
+    // Whether antenna N's curves are drawn; a click on its legend entry
+    // hides or shows them. Kept by name across reloads.
+    bool CurveShown(int N) const;
+    // The read-out over a chart at At: every shown antenna's value at that
+    // abscissa in its colour, as rich text; empty outside the plot box.
+    QString ChartValuesTip(const TPaintBox& Box, QPoint At) const;
+    // The message the charts show after a reload found no antenna.
+    QString ChartNotice() const { return QString::fromStdString(FNotice); }
 
     // The tab page, polar view and scale view of antenna N, found by name;
     // none before antenna N has been kept by the running or last reload.
@@ -103,9 +130,19 @@ private:
     void AntennaKept(int Number, const TAntennaData& Antenna,
                      const TAntennaReport& Report) override;
     void ProcessMessages() override;
+    void PassRead(const TReloadProgress& Progress) override;
 
     // One reload; what the user must hear of it, or empty.
     QString RunReload();
+    // The summary of the reload just ended, and whether files went unwritten.
+    void ReportReload(double Seconds);
+    void OpenFolderClick();
+    void FillRecentMenu();
+    void SaveChoices();
+    // Opens the box's context menu where the keyboard asked for it.
+    void ShowContextMenu(QWidget& Box);
+    bool ToggleCurveAt(const TPaintBox& Box, const QPoint& At);
+    std::vector<bool> HiddenCurves() const;
     void RemoveAntennaTabs();
     void AddAntennaTab(int N, const std::string& Name);
     void ApplyPolarHint(TPaintBox& Polar);
@@ -125,6 +162,15 @@ private:
     std::optional<TChartKind> ChartKindOf(const TPaintBox& Box) const;
 
     std::unique_ptr<Ui::TFormMain> Ui;
+    // Null when choices are not remembered.
+    std::unique_ptr<TWindowSettings> FSettings;
+    QAction* FOpenFolder;
+    QMenu* FRecentMenu;
+    // Names of the antennas whose curves the user has hidden.
+    std::set<std::string> FHiddenNames;
+    // What the status bar shows between reloads and read-outs.
+    QString FIdleStatus;
+    std::string FNotice;
     TVersionInfoResource VI;
     QTimer TimerReload;
     TReloadCycle FCycle;

@@ -65,7 +65,8 @@ int RunWindow(int argc, char** argv, const TCommandLine& Line) {
         const std::string Folder = StartFolder(Line);
         if (Folder.empty())
             return 0;
-        TFormMain FormMain(Folder, Line.LowNoiseOnly);
+        // The choices the user left last time, the command line over them.
+        TFormMain FormMain(Folder, Line.LowNoiseOnly, true);
         FormMain.show();
         return QApplication::exec();
     }

@@ -34,8 +34,10 @@ std::string ProgramVersionText() {
 
 int main(int argc, char** argv) {
     using vantreo::TRunMode;
-    const std::string Program = argc > 0 ? vantreo::ExtractFileName(argv[0]) : "vantreo";
-    const std::vector<std::string> Arguments(argv + std::min(argc, 1), argv + argc);
+    vantreo::UseUtf8Console();
+    const std::string Program =
+        argc > 0 ? vantreo::ExtractFileName(vantreo::NormaliseSeparators(argv[0])) : "vantreo";
+    const std::vector<std::string> Arguments = vantreo::ProgramArguments(argc, argv);
     const vantreo::TParsedCommandLine Parsed = vantreo::ParseCommandLine(Arguments);
     if (!Parsed.Line) {
         std::cerr << Program << ": " << Parsed.Error << "\nTry '" << Program

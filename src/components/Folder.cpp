@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <system_error>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -109,6 +111,11 @@ std::vector<TFolderEntry> TFolder::List() const {
     for (; !Ec && It != std::filesystem::directory_iterator(); It.increment(Ec)) {
         TFolderEntry Entry;
         Entry.Name = FromFsPath(It->path().filename());
+        const DWORD Attributes = ::GetFileAttributesW(It->path().c_str());
+        if (Attributes != INVALID_FILE_ATTRIBUTES) {
+            Entry.Hidden = (Attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+            Entry.System = (Attributes & FILE_ATTRIBUTE_SYSTEM) != 0;
+        }
         std::error_code KindEc;
         if (It->is_directory(KindEc))
             Entry.Kind = TEntryKind::ekFolder;
@@ -215,6 +222,7 @@ std::vector<TFolderEntry> TFolder::List() const {
             continue;
         TFolderEntry Entry;
         Entry.Name = Name;
+        Entry.Hidden = Name.front() == '.';
         unsigned char Type = Item->d_type;
         Entry.Kind = Type == DT_DIR   ? TEntryKind::ekFolder
                      : Type == DT_REG ? TEntryKind::ekFile

@@ -17,6 +17,10 @@ struct TFolderEntry {
     std::string Name;
     // Links are followed: a link to a folder is a folder.
     TEntryKind Kind = TEntryKind::ekOther;
+    // Windows marks these by attributes; elsewhere a leading '.' hides a name
+    // and nothing is a system entry.
+    bool Hidden = false;
+    bool System = false;
 };
 
 // An open folder. Its files and sub-folders are opened relative to it, so no

@@ -13,6 +13,8 @@
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +30,40 @@ std::filesystem::path ToFsPath(std::string_view Utf8) {
 std::string FromFsPath(const std::filesystem::path& Path) {
     const std::u8string Text = Path.generic_u8string();
     return {Text.begin(), Text.end()};
+}
+
+std::string NormaliseSeparators(std::string_view Path) {
+    std::string Result(Path);
+#ifdef _WIN32
+    std::replace(Result.begin(), Result.end(), '\\', PathDelim);
+#endif
+    return Result;
+}
+
+std::vector<std::string> ProgramArguments(int Argc, char** Argv) {
+#ifdef _WIN32
+    (void)Argc;
+    (void)Argv;
+    int Count = 0;
+    LPWSTR* Wide = ::CommandLineToArgvW(::GetCommandLineW(), &Count);
+    if (Wide == nullptr)
+        return {};
+    std::vector<std::string> Arguments;
+    for (int I = 1; I < Count; ++I) {
+        const std::u8string Text = std::filesystem::path(Wide[I]).u8string();
+        Arguments.emplace_back(Text.begin(), Text.end());
+    }
+    ::LocalFree(Wide);
+    return Arguments;
+#else
+    return {Argv + std::min(Argc, 1), Argv + Argc};
+#endif
+}
+
+void UseUtf8Console() {
+#ifdef _WIN32
+    ::SetConsoleOutputCP(CP_UTF8);
+#endif
 }
 
 std::string ExtractFilePath(std::string_view FileName) {
@@ -137,10 +173,10 @@ void WriteFileAtomically(const std::string& FileName, std::string_view Contents)
     }
     if (Fd < 0)
         throw EInOutError(FileName, 0, "cannot create the file: " + SystemErrorText(errno));
-    const auto Fail = [&](const std::string& What, int Error) {
+    const auto Fail = [&](const std::string& What, const std::string& Cause) {
         std::error_code Ignored;
         std::filesystem::remove(ToFsPath(Temp), Ignored);
-        throw EInOutError(FileName, 0, What + ": " + SystemErrorText(Error));
+        throw EInOutError(FileName, 0, What + ": " + Cause);
     };
     const char* Data = Contents.data();
     std::size_t Left = Contents.size();
@@ -151,17 +187,25 @@ void WriteFileAtomically(const std::string& FileName, std::string_view Contents)
         if (Written <= 0) {
             const int Error = Written < 0 ? errno : ENOSPC;
             CloseFile(Fd);
-            Fail("cannot write the file", Error);
+            Fail("cannot write the file", SystemErrorText(Error));
         }
         Data += Written;
         Left -= static_cast<std::size_t>(Written);
     }
     if (CloseFile(Fd) != 0)
-        Fail("cannot write the file", errno);
+        Fail("cannot write the file", SystemErrorText(errno));
+#ifdef _WIN32
+    // One step that replaces the old file, or leaves it as it was.
+    if (!::MoveFileExW(ToFsPath(Temp).c_str(), ToFsPath(FileName).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        Fail("cannot replace the file",
+             std::system_category().message(static_cast<int>(::GetLastError())));
+#else
     std::error_code Ec;
     std::filesystem::rename(ToFsPath(Temp), ToFsPath(FileName), Ec);
     if (Ec)
-        Fail("cannot replace the file", Ec.value());
+        Fail("cannot replace the file", Ec.message());
+#endif
 }
 
 char FoldCase(char C) {

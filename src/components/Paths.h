@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantreo {
 
@@ -13,6 +14,19 @@ constexpr char PathDelim = '/';
 // Paths travel as UTF-8 text; these convert to and from the file system's form.
 std::filesystem::path ToFsPath(std::string_view Utf8);
 std::string FromFsPath(const std::filesystem::path& Path);
+
+// The path with the system's other separator, the backslash on Windows,
+// turned into ours; elsewhere the path unchanged.
+std::string NormaliseSeparators(std::string_view Path);
+
+// The program's arguments after its name, as UTF-8. Windows hands argv over in
+// the ANSI code page, which cannot hold every name, so there they come from
+// the UTF-16 command line.
+std::vector<std::string> ProgramArguments(int Argc, char** Argv);
+
+// Lets the console show the UTF-8 text the program writes (Windows); elsewhere
+// nothing to do.
+void UseUtf8Console();
 
 // Folder part with its final separator ("a/b/c.dat" gives "a/b/"); empty if none.
 std::string ExtractFilePath(std::string_view FileName);

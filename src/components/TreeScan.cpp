@@ -58,10 +58,6 @@ bool MatchesWildcards(std::string_view Name, std::string_view Mask) {
     return M == Mask.size();
 }
 
-bool IsHidden(std::string_view Name) {
-    return !Name.empty() && Name.front() == '.';
-}
-
 // Case-insensitive order; names that differ only in case can both exist here,
 // so byte order settles the tie and neither is lost.
 bool NameLess(std::string_view A, std::string_view B) {
@@ -148,6 +144,9 @@ struct TTreeScanner::TWalk {
         std::shared_ptr<const TFolder> Folder;
         std::string Identity;
         std::string Error;
+        // Its sub-folders to visit, by name, and the next of them.
+        std::vector<std::string> SubFolders;
+        std::size_t Next = 0;
     };
 
     // False when the folder was met before; one whose identity cannot be
@@ -202,7 +201,7 @@ void TTreeScanner::Scan() {
         }
         Walk.FirstVisit(Start.Identity);
         Walk.Levels.push_back(std::move(Start));
-        ScanFolder(Walk, 0);
+        RunWalk(Walk);
     } catch (...) {
         FSearchInProgress = false;
         FFolder.reset();
@@ -220,10 +219,59 @@ void TTreeScanner::ReportError(const std::string& Path, std::string Cause) {
     Fire(OnDirectoryError);
 }
 
-void TTreeScanner::ScanFolder(TWalk& Walk, std::size_t Depth) {
+// The walk keeps its own stack of folders rather than recursing, so that no
+// depth of nesting can exhaust the thread's stack.
+void TTreeScanner::RunWalk(TWalk& Walk) {
+    EnterFolder(Walk);
+    while (!Walk.Levels.empty()) {
+        const std::size_t Depth = Walk.Levels.size() - 1;
+        TWalk::TLevel& Level = Walk.Levels.back();
+        if (Level.Next == Level.SubFolders.size()) {
+            Walk.Levels.pop_back();
+            Fire(OnDirectoryDone);
+            continue;
+        }
+        const std::string Name = Level.SubFolders[Level.Next++];
+        TWalk::TLevel Child;
+        Child.Path = Level.Path + Name + PathDelim;
+        Child.Name = Name;
+        try {
+            const std::shared_ptr<const TFolder> Parent = Walk.Handle(Depth);
+            try {
+                Child.Folder = Parent->OpenSub(Name);
+                Child.Identity = Child.Folder->IdentityKey();
+            } catch (const EInOutError& E) {
+                Child.Error = E.Cause();
+            }
+        } catch (const EInOutError& E) {
+            // The rest of this folder is out of reach.
+            Walk.Levels[Depth].Next = Walk.Levels[Depth].SubFolders.size();
+            ReportError(Walk.Levels[Depth].Path, E.Cause());
+            continue;
+        }
+        if (!Walk.FirstVisit(Child.Identity))
+            continue;
+        if (FRecursive) {
+            if (Depth >= TWalk::OpenLevels)
+                Walk.Levels[Depth].Folder.reset();
+            Walk.Levels.push_back(std::move(Child));
+            EnterFolder(Walk);
+        } else {
+            FFileFound = Child.Path;
+            FFolder = Child.Folder;
+            Fire(OnDirectoryFound);
+            FFolder.reset();
+        }
+    }
+}
+
+// Reports the folder on top of the walk's stack and its files, and lists its
+// sub-folders for the walk to visit.
+void TTreeScanner::EnterFolder(TWalk& Walk) {
     if (ProcessMessages)
         ProcessMessages();
-    // Copies: the chain grows below this level while this one runs.
+    const std::size_t Depth = Walk.Levels.size() - 1;
+    // Copies: handlers may run anything, the stack stays as it is meanwhile.
     const std::string Path = Walk.Levels[Depth].Path;
     std::shared_ptr<const TFolder> Folder = Walk.Levels[Depth].Folder;
     FFileSize = 0;
@@ -240,9 +288,10 @@ void TTreeScanner::ScanFolder(TWalk& Walk, std::size_t Depth) {
     if (Folder) {
         try {
             for (TFolderEntry& Entry : Folder->List()) {
-                const bool Hidden = IsHidden(Entry.Name);
+                const bool Hidden = Entry.Hidden;
                 if (Entry.Kind == TEntryKind::ekFolder) {
-                    if (ListSubFolders && (!Hidden || FFindHiddenFolders))
+                    // System folders are never entered; system files are files like any other.
+                    if (ListSubFolders && !Entry.System && (!Hidden || FFindHiddenFolders))
                         SubFolders.push_back(std::move(Entry.Name));
                 } else if (Entry.Kind != TEntryKind::ekNothing && (!Hidden || FFindHiddenFiles) &&
                            std::any_of(FMasks.begin(), FMasks.end(), [&](const std::string& Mask) {
@@ -273,41 +322,7 @@ void TTreeScanner::ScanFolder(TWalk& Walk, std::size_t Depth) {
     }
     FFileSize = 0;
     FFolder.reset();
-    Folder.reset();
-
-    for (const std::string& Name : SubFolders) {
-        TWalk::TLevel Child;
-        Child.Path = Path + Name + PathDelim;
-        Child.Name = Name;
-        try {
-            const std::shared_ptr<const TFolder> Parent = Walk.Handle(Depth);
-            try {
-                Child.Folder = Parent->OpenSub(Name);
-                Child.Identity = Child.Folder->IdentityKey();
-            } catch (const EInOutError& E) {
-                Child.Error = E.Cause();
-            }
-        } catch (const EInOutError& E) {
-            // The rest of this folder is out of reach.
-            ReportError(Path, E.Cause());
-            break;
-        }
-        if (!Walk.FirstVisit(Child.Identity))
-            continue;
-        if (FRecursive) {
-            if (Depth >= TWalk::OpenLevels)
-                Walk.Levels[Depth].Folder.reset();
-            Walk.Levels.push_back(std::move(Child));
-            ScanFolder(Walk, Depth + 1);
-            Walk.Levels.pop_back();
-        } else {
-            FFileFound = Child.Path;
-            FFolder = Child.Folder;
-            Fire(OnDirectoryFound);
-            FFolder.reset();
-        }
-    }
-    Fire(OnDirectoryDone);
+    Walk.Levels[Depth].SubFolders = std::move(SubFolders);
 }
 
 void TTreeScanner::Fire(const TNotifyEvent& Event) {

@@ -21,7 +21,9 @@ bool MatchesMask(std::string_view Name, std::string_view Mask);
 // it enters, each matching file in it, each folder it has finished and the end
 // of the walk. Folders are reported with a trailing separator. Siblings come in
 // ascending name order ignoring case; a folder's files come before its
-// sub-folders. Names starting with '.' are hidden. Folder links are followed,
+// sub-folders. Hidden entries are those with the hidden attribute on Windows
+// and those whose names start with '.' elsewhere; Windows system folders are
+// never entered, system files are reported. Folder links are followed,
 // but a folder met again (through a link, under another path) is neither
 // reported nor entered again, so a link loop cannot make a walk endless.
 // Each folder is opened relative to its parent's open handle, so a tree may
@@ -105,7 +107,8 @@ public:
 private:
     struct TWalk;
 
-    void ScanFolder(TWalk& Walk, std::size_t Depth);
+    void RunWalk(TWalk& Walk);
+    void EnterFolder(TWalk& Walk);
     void AddMask(std::string Mask);
     void Fire(const TNotifyEvent& Event);
     void ReportError(const std::string& Path, std::string Cause);

@@ -159,6 +159,10 @@ public:
     bool HoldsGrids() const { return ElevationGrid.Held(); }
 
     std::string Name;
+    // Picks the colour of the antenna's curves: its folder's place among the
+    // folders of the walk that hold pass files, so that the colour stays when
+    // a folder before it yields no sample. -1 leaves it to the antenna number.
+    int ColourNumber = -1;
     std::array<std::int32_t, AzimuthCells> Horizon;
     // [x][y]: x grows east, y grows south; [180][180] is the zenith.
     TSnrGrid<ElevationGridSize> ElevationGrid;

@@ -2,6 +2,7 @@
 
 #include "components/Text.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -13,12 +14,26 @@ namespace vantreo {
 
 namespace {
 
-constexpr std::array<TRgb, 4> AntennaColours = {{
-    {0, 0, 153},
-    {153, 102, 0},
-    {255, 0, 0},
-    {0, 102, 0},
+// The first four are the colours stations have always known their antennas
+// by; the rest are a qualitative set chosen to stay apart from each other and
+// from the first four for normal sight and for red- and green-weak sight, and
+// dark enough for a thin line on white paper. Past the last, the set repeats
+// from the fifth.
+constexpr std::array<TRgb, 12> AntennaColours = {{
+    {0, 0, 153},     // dark blue
+    {153, 102, 0},   // brown
+    {255, 0, 0},     // red
+    {0, 102, 0},     // green
+    {238, 51, 119},  // magenta
+    {0, 153, 204},   // cyan
+    {170, 136, 68},  // ochre
+    {136, 68, 204},  // violet
+    {119, 119, 119}, // grey
+    {0, 114, 178},   // blue
+    {204, 121, 167}, // mauve
+    {136, 34, 85},   // wine
 }};
+constexpr int ClassicColours = 4;
 
 // Origin + Round(Offset) without leaving the range of int: the mappings take
 // any double, and a pixel far outside the box is harmless where an overflow
@@ -65,8 +80,8 @@ TChartScene BuildScene(const TAntennaList& Antennas, const TChartFrame& Frame, i
     Scene.Series.reserve(static_cast<std::size_t>(Antennas.Count()));
     for (int N = 0; N < Antennas.Count(); ++N) {
         const TAntennaData& Antenna = Antennas.Items(N);
-        Scene.Series.push_back({PrintableText(Antenna.Name), AntennaColour(N), CurveOf(Antenna),
-                                LegendTopLeft(Frame, N)});
+        Scene.Series.push_back({PrintableText(Antenna.Name), CurveColour(Antenna, N),
+                                CurveOf(Antenna), LegendTopLeft(Frame, N)});
     }
     return Scene;
 }
@@ -74,9 +89,15 @@ TChartScene BuildScene(const TAntennaList& Antennas, const TChartFrame& Frame, i
 } // namespace
 
 TRgb AntennaColour(int AntennaNumber) {
-    if (AntennaNumber < 0 || AntennaNumber >= static_cast<int>(AntennaColours.size()))
-        return {0, 0, 0};
-    return AntennaColours[static_cast<std::size_t>(AntennaNumber)];
+    constexpr int Count = static_cast<int>(AntennaColours.size());
+    if (AntennaNumber >= Count)
+        AntennaNumber =
+            ClassicColours + (AntennaNumber - ClassicColours) % (Count - ClassicColours);
+    return AntennaColours[static_cast<std::size_t>(std::max(AntennaNumber, 0))];
+}
+
+TRgb CurveColour(const TAntennaData& Antenna, int AntennaNumber) {
+    return AntennaColour(Antenna.ColourNumber >= 0 ? Antenna.ColourNumber : AntennaNumber);
 }
 
 TChartFrame ChartFrame(int Width, int Height, int TextWidthOf40dB, int TextHeight) {

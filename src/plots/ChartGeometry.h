@@ -106,8 +106,12 @@ struct TChartScene {
     std::vector<TChartSeries> Series;
 };
 
-// Colour of antenna number N: four distinct colours, black from number 4 on.
+// Colour number N of the curves: dark blue, brown, red and green, then eight
+// more that stay apart for colour-weak sight too, repeated from the fifth on.
 TRgb AntennaColour(int AntennaNumber);
+// The colour of an antenna's curve and legend entry: its colour number where
+// the reload gave it one, else its antenna number.
+TRgb CurveColour(const TAntennaData& Antenna, int AntennaNumber);
 
 // TextWidthOf40dB is the width of "40 dB " (trailing space included), the room
 // left for the dB labels; TextHeight is the height of "0123456789dB".

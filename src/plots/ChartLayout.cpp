@@ -177,7 +177,7 @@ TChartScene ChartScene(TChartKind Kind, const TAntennaList& Antennas, const TCha
     for (int N = 0; N < Antennas.Count(); ++N) {
         const TAntennaData& Antenna = Antennas.Items(N);
         TChartSeries Series;
-        Series.Colour = AntennaColour(N);
+        Series.Colour = CurveColour(Antennas.Items(N), N);
         switch (Kind) {
         case TChartKind::ckDistance:
             Series.Curve = DistanceCurve(Antenna, Frame, PlotMinDb, PlotMaxDb);

@@ -24,18 +24,21 @@ void TextOut(QPainter& Canvas, int X, int Y, const QString& Text) {
     Canvas.drawText(X, Y + Metrics.ascent(), Text);
 }
 
-QColor TextColour(const QPainter& Canvas) {
-    const auto* Widget = dynamic_cast<const QWidget*>(Canvas.device());
-    return Widget != nullptr ? Widget->palette().color(QPalette::WindowText) : QColor(Qt::black);
+// A hidden curve's legend entry: struck through, in a grey no curve has.
+constexpr QColor HiddenEntry(170, 170, 170);
+
+bool IsHidden(const std::vector<bool>& Hidden, std::size_t N) {
+    return N < Hidden.size() && Hidden[N];
 }
 
-void PaintScene(QPainter& Canvas, const TChartScene& Scene) {
+void PaintScene(QPainter& Canvas, const TChartScene& Scene, const std::vector<bool>& Hidden) {
     Canvas.setRenderHint(QPainter::Antialiasing, false);
     // Text in the antenna's colour exactly, as the curve beside it.
     QFont Font = Canvas.font();
     Font.setStyleStrategy(QFont::NoAntialias);
     Canvas.setFont(Font);
-    const QColor Text = TextColour(Canvas);
+    // The paper is white on every desktop, so the text is black on it.
+    const QColor Text(Qt::black);
     const QFontMetrics Metrics(Canvas.font());
     const QPen Black(Qt::black, 1, Qt::SolidLine);
     for (const TGridLine& Line : Scene.Grid) {
@@ -55,7 +58,19 @@ void PaintScene(QPainter& Canvas, const TChartScene& Scene) {
         Canvas.setPen(Black);
         Canvas.drawLine(Tick.From.X, Tick.From.Y, Tick.To.X, Tick.To.Y);
     }
-    for (const TChartSeries& Series : Scene.Series) {
+    for (std::size_t N = 0; N < Scene.Series.size(); ++N) {
+        const TChartSeries& Series = Scene.Series[N];
+        if (IsHidden(Hidden, N)) {
+            QFont Struck = Canvas.font();
+            Struck.setStrikeOut(true);
+            Canvas.save();
+            Canvas.setFont(Struck);
+            Canvas.setPen(HiddenEntry);
+            TextOut(Canvas, Series.LegendTopLeft.X, Series.LegendTopLeft.Y,
+                    QString::fromStdString(Series.Name));
+            Canvas.restore();
+            continue;
+        }
         const QColor Colour(Series.Colour.R, Series.Colour.G, Series.Colour.B);
         Canvas.setPen(QPen(Colour, 1, Qt::SolidLine));
         for (std::size_t I = 1; I < Series.Curve.size(); ++I)
@@ -85,27 +100,48 @@ TChartLayout ChartLayoutFor(TChartKind Kind, const QFont& Font, int Width, int H
 }
 
 void PaintDistanceChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
-                        int PlotMaxDb) {
+                        int PlotMaxDb, const std::vector<bool>& Hidden) {
     const TChartKind Kind = TChartKind::ckDistance;
     PaintScene(Canvas,
                ChartScene(Kind, Antennas, LayoutOf(Kind, Canvas, Antennas, PlotMinDb, PlotMaxDb),
-                          false, PlotMinDb, PlotMaxDb));
+                          false, PlotMinDb, PlotMaxDb),
+               Hidden);
 }
 
 void PaintElevationChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
-                         int PlotMaxDb) {
+                         int PlotMaxDb, const std::vector<bool>& Hidden) {
     const TChartKind Kind = TChartKind::ckElevation;
     PaintScene(Canvas,
                ChartScene(Kind, Antennas, LayoutOf(Kind, Canvas, Antennas, PlotMinDb, PlotMaxDb),
-                          false, PlotMinDb, PlotMaxDb));
+                          false, PlotMinDb, PlotMaxDb),
+               Hidden);
 }
 
 void PaintAzimuthChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb, int PlotMaxDb,
-                       bool Smooth) {
+                       bool Smooth, const std::vector<bool>& Hidden) {
     const TChartKind Kind = TChartKind::ckAzimuth;
     PaintScene(Canvas,
                ChartScene(Kind, Antennas, LayoutOf(Kind, Canvas, Antennas, PlotMinDb, PlotMaxDb),
-                          Smooth, PlotMinDb, PlotMaxDb));
+                          Smooth, PlotMinDb, PlotMaxDb),
+               Hidden);
+}
+
+void PaintChartPaper(QPainter& Canvas) {
+    Canvas.fillRect(QRect(0, 0, Canvas.device()->width(), Canvas.device()->height()), Qt::white);
+}
+
+void PaintChartNotice(QPainter& Canvas, const std::string& Text) {
+    const int Width = Canvas.device()->width();
+    const int Height = Canvas.device()->height();
+    const int Margin = Width / 8;
+    const QRect Room(Margin, Height / 4, Width - 2 * Margin, Height / 2);
+    const QString Notice = QString::fromStdString(Text);
+    constexpr int Flags = Qt::AlignCenter | Qt::TextWordWrap;
+    // On white over the grid, so that the lines do not run through the words.
+    const QRect Used = Canvas.boundingRect(Room, Flags, Notice).intersected(Room);
+    Canvas.fillRect(Used.adjusted(-4, -4, 4, 4), Qt::white);
+    Canvas.setPen(Qt::black);
+    Canvas.drawText(Room, Flags, Notice);
 }
 
 } // namespace vantreo

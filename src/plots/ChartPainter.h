@@ -4,6 +4,9 @@
 #include "plots/ChartGeometry.h"
 #include "plots/ChartLayout.h"
 
+#include <string>
+#include <vector>
+
 class QFont;
 class QPainter;
 
@@ -17,12 +20,21 @@ TChartLayout ChartLayoutFor(TChartKind Kind, const QFont& Font, int Width, int H
                             const TAntennaList& Antennas, int PlotMinDb, int PlotMaxDb);
 
 // The three comparison charts, laid out for the painter's whole device and
-// the painter's font; no background is filled.
+// the painter's font, in black on the white paper of PaintChartPaper. The
+// curve of antenna N is left out when Hidden[N] is set; its legend entry
+// stays, struck through in grey, so that it can be shown again.
 void PaintDistanceChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
-                        int PlotMaxDb);
+                        int PlotMaxDb, const std::vector<bool>& Hidden = {});
 void PaintElevationChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
-                         int PlotMaxDb);
+                         int PlotMaxDb, const std::vector<bool>& Hidden = {});
 void PaintAzimuthChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb, int PlotMaxDb,
-                       bool Smooth);
+                       bool Smooth, const std::vector<bool>& Hidden = {});
+
+// White paper under a chart, whatever the desktop's colours: the curves'
+// colours were chosen to read on white.
+void PaintChartPaper(QPainter& Canvas);
+
+// A message written over the middle of an empty chart (Text in UTF-8).
+void PaintChartNotice(QPainter& Canvas, const std::string& Text);
 
 } // namespace vantreo

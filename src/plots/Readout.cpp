@@ -181,3 +181,35 @@ std::string ChartReadoutText(const TChartReadout& Readout) {
 }
 
 } // namespace vantreo
+
+namespace vantreo {
+
+std::optional<TChartValues> ChartValuesAt(TChartKind Kind, const TAntennaList& Antennas,
+                                          const TChartFrame& Frame, bool Smooth, int X, int Y,
+                                          const std::vector<bool>& Hidden) {
+    if (Frame.Right <= Frame.Left || X < Frame.Left || X > Frame.Right || Y < 0 || Y > Frame.Bottom)
+        return std::nullopt;
+    TChartValues Values;
+    Values.Kind = Kind;
+    Values.Abscissa = ChartAbscissa(Kind, Frame, X);
+    for (int N = 0; N < Antennas.Count(); ++N) {
+        if (static_cast<std::size_t>(N) < Hidden.size() && Hidden[static_cast<std::size_t>(N)])
+            continue;
+        const TAntennaData& Antenna = Antennas.Items(N);
+        Values.Readings.push_back(
+            {N, Antenna.Name, CurveColour(Antenna, N),
+             CurveValueAt(CurveValues(Antenna, Kind, Smooth), Values.Abscissa)});
+    }
+    return Values;
+}
+
+std::string ChartValuesHeading(const TChartValues& Values) {
+    return AbscissaText(Values.Kind, Values.Abscissa);
+}
+
+std::string CurveReadingText(const TCurveReading& Reading) {
+    return Reading.Name + ": " +
+           (Reading.Snr ? FixedText(*Reading.Snr, 1) + " dB" : "no data here");
+}
+
+} // namespace vantreo

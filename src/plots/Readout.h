@@ -85,4 +85,32 @@ std::optional<TChartReadout> ChartReadoutAt(TChartKind Kind, const TAntennaList&
 // "Elevation 45.3°: Roof 33.2 dB"; just "Distance 1520 km" without a curve.
 std::string ChartReadoutText(const TChartReadout& Readout);
 
+// One antenna's value at the pointer's abscissa, in its curve's colour; none
+// where its curve does not reach.
+struct TCurveReading {
+    int Antenna = 0;
+    std::string Name;
+    TRgb Colour;
+    std::optional<double> Snr;
+};
+
+struct TChartValues {
+    TChartKind Kind = TChartKind::ckDistance;
+    double Abscissa = 0;
+    // Every shown antenna in antenna-number order, those whose curve does not
+    // reach the abscissa included.
+    std::vector<TCurveReading> Readings;
+};
+
+// Every antenna's value at pixel column X of a chart; none outside the plot
+// box (the same box as ChartReadoutAt's). Antenna N is left out when
+// Hidden[N] is set.
+std::optional<TChartValues> ChartValuesAt(TChartKind Kind, const TAntennaList& Antennas,
+                                          const TChartFrame& Frame, bool Smooth, int X, int Y,
+                                          const std::vector<bool>& Hidden = {});
+// "Distance 1520 km", the heading of the list.
+std::string ChartValuesHeading(const TChartValues& Values);
+// "Roof QFH: 33.2 dB", or "Roof QFH: no data here".
+std::string CurveReadingText(const TCurveReading& Reading);
+
 } // namespace vantreo

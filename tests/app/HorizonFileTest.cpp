@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <map>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace vantreo {
 namespace {
@@ -54,6 +56,8 @@ TEST(HorizonFile, IsWrittenNextToTheOthersAndReplacesTheOldFile) {
               1);
 }
 
+// Windows has no folder modes that deny writing; its access lists are another matter.
+#ifndef _WIN32
 TEST(HorizonFile, AnUnwritableFolderNamesTheFileAndKeepsTheOldOne) {
     test::TTempDir Dir;
     const std::string Old = Dir.Write("Roof-horiz.dat", "old\n");
@@ -74,6 +78,7 @@ TEST(HorizonFile, AnUnwritableFolderNamesTheFileAndKeepsTheOldOne) {
     EXPECT_EQ(Run.Result, Old);
     EXPECT_EQ(test::ReadWholeFile(Old), "old\n");
 }
+#endif
 
 TEST(HorizonFile, ANameTakenByAFolderFailsAndLeavesNoTemporaryFile) {
     test::TTempDir Dir;

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "app/BatchMode.h"
 #include "components/Errors.h"
+#include "components/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,39 @@ TEST(BatchMode, WritesTheFilesAndReportsEachAntenna) {
     EXPECT_EQ(test::ReadWholeFile(Root.Path() + "Roof-horiz.dat"),
               "; Automatically generated horizon file for: Roof\r\n"
               "; Be sure to check and edit before use!\r\n;\r\n90 12\r\n180 45\r\n");
+}
+
+// Names travel as UTF-8 inside and as the system's own form at its boundary
+// (UTF-16 on Windows): accents, other scripts and characters beyond 16 bits.
+TEST(BatchMode, NonAsciiFolderNamesAreReadAndWritten) {
+    test::TTempDir Dir;
+    const std::string Station = "Station Zürich/";
+    const std::vector<std::string> Names = {"Dach Süd", "Антенна", "天线-\xF0\x9F\x9B\xB0"};
+    for (const std::string& Name : Names)
+        WritePassPair(Dir, Station + Name + "/NOAA19-", {{90, 12.4}});
+    TCommandLine Line;
+    Line.Mode = TRunMode::rmBatch;
+    Line.Root = Dir.Path() + Station;
+    std::ostringstream Out;
+    std::ostringstream Err;
+    ASSERT_EQ(RunBatch(Line, Out, Err), 0) << Err.str();
+    for (const std::string& Name : Names) {
+        EXPECT_NE(Out.str().find(": " + Name + " - 1 pass pairs"), std::string::npos) << Name;
+        EXPECT_EQ(test::ReadWholeFile(Line.Root + Name + "-horiz.dat"),
+                  "; Automatically generated horizon file for: " + Name +
+                      "\r\n; Be sure to check and edit before use!\r\n;\r\n90 12\r\n")
+            << Name;
+        for (const char* Suffix : {"-dist.bmp", "-elev.bmp"})
+            EXPECT_TRUE(std::filesystem::is_regular_file(ToFsPath(Line.Root + Name + Suffix)))
+                << Name << Suffix;
+    }
+    // A second run replaces every file in place and leaves nothing else behind.
+    Out.str("");
+    ASSERT_EQ(RunBatch(Line, Out, Err), 0) << Err.str();
+    std::size_t Files = 0;
+    for (const auto& Entry : std::filesystem::directory_iterator(ToFsPath(Line.Root)))
+        Files += Entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(Files, 3 * Names.size());
 }
 
 TEST(BatchMode, AFailureStopsTheReloadAndKeepsWhatWasWritten) {

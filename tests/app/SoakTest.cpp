@@ -58,9 +58,10 @@ namespace vantreo {
 namespace {
 
 // Resident bytes of this process, from the pages in the second field of
-// /proc/self/statm; 0 where there is no such file.
+// /proc/self/statm; 0 where there is no such file or where it describes an
+// emulator, whose translated code grows as it runs.
 long long ResidentBytes() {
-#if defined(__linux__)
+#if defined(__linux__) && !defined(VANTREO_TESTS_EMULATED)
     std::ifstream Statm("/proc/self/statm");
     long long Size = 0;
     long long Resident = 0;

@@ -7,6 +7,7 @@
 #include "plots/ChartPainter.h"
 #include "plots/ColourBar.h"
 #include "plots/PaintBox.h"
+#include "plots/PolarLabels.h"
 #include "plots/PolarLayout.h"
 #include "plots/Readout.h"
 
@@ -16,8 +17,10 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -65,6 +68,16 @@ private:
     static void WaitForReload(TFormMain& Form) {
         QSignalSpy Finished(&Form, &TFormMain::ReloadFinished);
         QVERIFY(Finished.wait(10000));
+    }
+
+    // "3 antennas, 3 pass pairs, 6 samples, 0.0 s", what the status bar
+    // shows between reloads and read-outs.
+    static bool IsSummary(const QString& Text, int Antennas) {
+        return QRegularExpression(QString("^%1 antennas?, [0-9,]+ pass pairs?, [0-9,]+ samples?, "
+                                          "[0-9]+\\.[0-9] s$")
+                                      .arg(Antennas))
+            .match(Text)
+            .hasMatch();
     }
 
     static QString Status(TFormMain& Form) {
@@ -525,7 +538,8 @@ private slots:
         QCOMPARE(VisibleTabs(Form),
                  (QStringList{" Distance ", "Elevation ", " Azimuth ", "Alpha", "beta", "gamma"}));
         QCOMPARE(Form.Antennas().Count(), 3);
-        QVERIFY(Form.findChild<QStatusBar*>("StatusBar1")->currentMessage().isEmpty());
+        // The status bar sums the reload up.
+        QVERIFY2(IsSummary(Status(Form), 3), qPrintable(Status(Form)));
         QVERIFY(std::filesystem::exists(Dir.Path() + "gamma-horiz.dat"));
 
         // Refresh: the same antennas and statistics.
@@ -927,7 +941,7 @@ private slots:
                  QString::fromUtf8("Azimuth 0.0\u00B0, elevation 45.0\u00B0: no sample"));
         QEvent Leave(QEvent::Leave);
         QApplication::sendEvent(View, &Leave);
-        QVERIFY(Status(Form).isEmpty());
+        QVERIFY2(IsSummary(Status(Form), 3), qPrintable(Status(Form)));
     }
 
     // At a whole-number zoom every screen pixel shows the image pixel the
@@ -951,7 +965,23 @@ private slots:
         QImage Pixels = Shown.scaled(401, 401, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                             .convertToFormat(QImage::Format_RGB32);
         Pixels.setDevicePixelRatio(1);
-        QCOMPARE(Pixels, Image);
+        // The compass and ring labels cover a few cells; the rest is the image.
+        QImage Expected = Image.convertToFormat(QImage::Format_RGB32);
+        const QFontMetrics Metrics(View->font());
+        const double ToImage = 401.0 / Side;
+        for (const TMapLabel& Label : PolarMapLabels(false, Side, Metrics.height())) {
+            QRectF Box(0, 0, Metrics.horizontalAdvance(QString::fromStdString(Label.Text)) + 8,
+                       Metrics.height() + 4);
+            Box.moveCenter(QPointF(Label.X, Label.Y));
+            const QRect Covered(
+                QPoint(int(Box.left() * ToImage) - 1, int(Box.top() * ToImage) - 1),
+                QPoint(int(Box.right() * ToImage) + 1, int(Box.bottom() * ToImage) + 1));
+            for (QImage* Picture : {&Pixels, &Expected}) {
+                QPainter Blank(Picture);
+                Blank.fillRect(Covered, Qt::magenta);
+            }
+        }
+        QCOMPARE(Pixels, Expected);
     }
 
     void ChartReadoutNamesTheNearestCurve() {
@@ -969,7 +999,7 @@ private slots:
         QVERIFY2(Status(Form).startsWith("Elevation 1"), qPrintable(Status(Form)));
         QVERIFY2(Status(Form).endsWith(": gamma 33.0 dB"), qPrintable(Status(Form)));
         QTest::mouseMove(Box, QPoint(Frame.Right + 5, Frame.Top + 2)); // the legend
-        QVERIFY(Status(Form).isEmpty());
+        QVERIFY2(IsSummary(Status(Form), 3), qPrintable(Status(Form)));
     }
 
     void NoReadoutWhileAReloadRuns() {
@@ -1024,7 +1054,9 @@ private slots:
         Answer = Out + "map.png";
         ActionOf(Polar, Ellipsis("Save map as PNG"))->trigger();
         QCOMPARE(Suggested.last(), QString::fromStdString(Dir.Path() + "beta-dist.png"));
-        QCOMPARE(QImage(Answer).size(), QSize(401, 401));
+        // The map at its own size with the colour bar beside it.
+        QCOMPARE(QImage(Answer).height(), 401);
+        QVERIFY(QImage(Answer).width() > 401 + MapToBarGap);
 
         Answer = Out + "h.csv";
         ActionOf(Polar, Ellipsis("Export horizon"))->trigger();

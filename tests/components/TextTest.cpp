@@ -174,7 +174,7 @@ TEST(Text, StrToFloatGivesTheCorrectlyRoundedValueOnEveryRoad) {
         if (Text == ".")
             continue;
         if (N % 7 == 0)
-            Text += "e" + std::to_string(int(Random() % 40) - 20);
+            Text.append("e").append(std::to_string(int(Random() % 40) - 20));
         double Expected = 0;
         std::from_chars(Text.data(), Text.data() + Text.size(), Expected);
         double Value = -1;

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,10 +24,24 @@ struct TLink {
     std::string Target; // as the link stores it, relative to the link's folder
 };
 
+#ifdef _WIN32
+void AddAttributes(const std::string& Path, DWORD Attributes) {
+    const std::filesystem::path Name = ToFsPath(Path);
+    const DWORD Old = ::GetFileAttributesW(Name.c_str());
+    if (Old == INVALID_FILE_ATTRIBUTES || !::SetFileAttributesW(Name.c_str(), Old | Attributes))
+        throw std::runtime_error("cannot set the attributes of " + Path);
+}
+#endif
+
 // Builds the tree below Dir: entries ending in '/' are folders, others files
-// whose contents are their own names.
+// whose contents are their own names. On Windows, where attributes rather than
+// names hide entries, names starting with '.' get the hidden attribute too, so
+// that the same trees mean the same on every system; Hidden and System name
+// entries that get those attributes there.
 void BuildTree(const test::TTempDir& Dir, const std::vector<std::string>& Tree,
-               const std::vector<TLink>& Links = {}) {
+               const std::vector<TLink>& Links = {},
+               [[maybe_unused]] const std::vector<std::string>& Hidden = {},
+               [[maybe_unused]] const std::vector<std::string>& System = {}) {
     for (const std::string& Entry : Tree) {
         if (Entry.back() == PathDelim)
             Dir.MakeDir(Entry);
@@ -33,6 +50,18 @@ void BuildTree(const test::TTempDir& Dir, const std::vector<std::string>& Tree,
     }
     for (const TLink& Link : Links)
         std::filesystem::create_symlink(ToFsPath(Link.Target), ToFsPath(Dir.Path() + Link.Path));
+#ifdef _WIN32
+    for (const std::string& Entry : Tree) {
+        for (std::size_t At = Entry.find("/."); At != std::string::npos;
+             At = Entry.find("/.", At + 1))
+            AddAttributes(Dir.Path() + Entry.substr(0, Entry.find('/', At + 1)),
+                          FILE_ATTRIBUTE_HIDDEN);
+    }
+    for (const std::string& Entry : Hidden)
+        AddAttributes(Dir.Path() + Entry, FILE_ATTRIBUTE_HIDDEN);
+    for (const std::string& Entry : System)
+        AddAttributes(Dir.Path() + Entry, FILE_ATTRIBUTE_SYSTEM);
+#endif
 }
 
 // Logs every event with the path it reports, relative to Dir, so that the
@@ -59,8 +88,10 @@ void Record(TTreeScanner& Scanner, TLog& Log, const test::TTempDir& Dir) {
 // as Record does.
 struct TScanFixture {
     explicit TScanFixture(const std::vector<std::string>& Tree,
-                          const std::vector<TLink>& Links = {}) {
-        BuildTree(Dir, Tree, Links);
+                          const std::vector<TLink>& Links = {},
+                          const std::vector<std::string>& Hidden = {},
+                          const std::vector<std::string>& System = {}) {
+        BuildTree(Dir, Tree, Links, Hidden, System);
         Scanner.SetInitialDirectory(Dir.Path() + "S");
         Scanner.SetFileMask("*.dat");
         Record(Scanner, Log, Dir);
@@ -176,6 +207,8 @@ struct TWalkCase {
     const char* Title = "";
     std::vector<std::string> Tree{};
     std::vector<TLink> Links{};
+    std::vector<std::string> Hidden{};
+    std::vector<std::string> System{};
     const char* Masks = "*.dat";
     bool Recursive = true;
     bool FindHiddenFiles = false;
@@ -219,6 +252,8 @@ TEST(TreeScanner, WalksFilesFirstThenSubFoldersInNameOrder) {
          .FindHiddenFolders = true,
          .Expected = {"found S/", "found S/.cache/", "file S/.cache/c.dat", "done", "found S/d/",
                       "done", "done", "search done"}},
+#ifndef _WIN32
+        // Windows keeps one name per spelling and makes links for administrators only.
         {.Title = "names equal but for case are all kept",
          .Tree = {"S/a.dat", "S/A.dat", "S/B.dat", "S/data/1.dat", "S/Data/2.dat"},
          .Expected = {"found S/", "file S/A.dat", "file S/a.dat", "file S/B.dat", "found S/Data/",
@@ -249,9 +284,28 @@ TEST(TreeScanner, WalksFilesFirstThenSubFoldersInNameOrder) {
          .Tree = {"S/real.dat"},
          .Links = {{"S/link.dat", "real.dat"}, {"S/gone.dat", "nowhere"}},
          .Expected = {"found S/", "file S/link.dat", "file S/real.dat", "done", "search done"}},
+#else
+        {.Title = "the hidden attribute hides names without a dot",
+         .Tree = {"S/h/c.dat", "S/h.dat", "S/v.dat"},
+         .Hidden = {"S/h", "S/h.dat"},
+         .Expected = {"found S/", "file S/v.dat", "done", "search done"}},
+        {.Title = "hidden by attribute and found",
+         .Tree = {"S/h/c.dat", "S/h.dat", "S/v.dat"},
+         .Hidden = {"S/h", "S/h.dat"},
+         .FindHiddenFiles = true,
+         .FindHiddenFolders = true,
+         .Expected = {"found S/", "file S/h.dat", "file S/v.dat", "found S/h/", "file S/h/c.dat",
+                      "done", "done", "search done"}},
+        {.Title = "system folders are never entered, system files always reported",
+         .Tree = {"S/sys/s.dat", "S/both/b.dat", "S/s.dat", "S/d/"},
+         .Hidden = {"S/both"},
+         .System = {"S/sys", "S/both", "S/s.dat"},
+         .FindHiddenFolders = true,
+         .Expected = {"found S/", "file S/s.dat", "found S/d/", "done", "done", "search done"}},
+#endif
     };
     for (const TWalkCase& Case : Cases) {
-        TScanFixture F(Case.Tree, Case.Links);
+        TScanFixture F(Case.Tree, Case.Links, Case.Hidden, Case.System);
         F.Scanner.SetFileMaskCommaText(Case.Masks);
         F.Scanner.SetRecursive(Case.Recursive);
         F.Scanner.SetFindHiddenFiles(Case.FindHiddenFiles);

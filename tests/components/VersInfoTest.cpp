@@ -47,16 +47,16 @@ TVersionBlockContents SampleContents() {
     return C;
 }
 
-std::string AsText(const TVersionBlock& Block) {
-    return {Block.begin(), Block.end()};
-}
-
 std::string Query(const TVersionBlock& Block, std::string_view Path) {
     std::string Value;
     return VerQueryValue(Block, Path, Value) ? Value : "<none>";
 }
 
 #ifndef _WIN32
+
+std::string AsText(const TVersionBlock& Block) {
+    return {Block.begin(), Block.end()};
+}
 
 void Put(std::string& B, std::size_t At, std::uint64_t V, std::size_t Size, bool BigEndian) {
     for (std::size_t I = 0; I < Size; ++I)
@@ -267,8 +267,10 @@ TEST(VersionBlock, EntriesBeyondTheFormatsLengthsAreRefused) {
     EXPECT_THROW(BuildVersionBlock(C), EVantreoError);
 }
 
+#ifndef _WIN32
 // Damaged blocks must give failures or bounded values, never reads outside
-// the block; the sanitizer build checks the latter.
+// the block; the sanitizer build checks the latter. Windows takes blocks only
+// as the system loaded them, and its query takes no length.
 TEST(VersionBlock, DamagedBlocksAreQueriedSafely) {
     const TVersionBlock Good = BuildVersionBlock(SampleContents());
     constexpr std::string_view Paths[] = {"\\", "\\VarFileInfo\\Translation",
@@ -299,6 +301,7 @@ TEST(VersionBlock, DamagedBlocksAreQueriedSafely) {
     ZeroChild[FirstChild + 1] = 0;
     EXPECT_FALSE(VerQueryValue(ZeroChild, "\\StringFileInfo\\080904E4\\Comments", Value));
 }
+#endif
 
 TEST(VersionNumber, PartsAndText) {
     TVersionNumberInformation N;

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <optional>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace vantreo {
 namespace {
@@ -268,6 +270,8 @@ TEST(ReadPassPair, AByteOrderMarkStartsNeitherFile) {
     EXPECT_EQ(B->SampleCount, 1);
 }
 
+// Windows has no file modes that deny reading; its access lists are another matter.
+#ifndef _WIN32
 TEST(ReadPassPair, AnUnreadablePassFileNamesItself) {
     test::TTempDir Dir;
     const std::string Name = Dir.Write("pass.dat", "s 1 10\n");
@@ -286,6 +290,7 @@ TEST(ReadPassPair, AnUnreadablePassFileNamesItself) {
         GTEST_SKIP() << Run.Why;
     EXPECT_EQ(Run.Result, Name + ": cannot open the file: Permission denied");
 }
+#endif
 
 } // namespace
 } // namespace vantreo

@@ -284,13 +284,73 @@ TEST(ChartGeometry, SmoothedAzimuthCurve) {
     }
 }
 
-TEST(ChartGeometry, AntennaColours) {
-    const std::pair<int, TRgb> Cases[] = {
-        {0, {0, 0, 153}}, {1, {153, 102, 0}}, {2, {255, 0, 0}}, {3, {0, 102, 0}},
-        {4, {0, 0, 0}},   {10, {0, 0, 0}},    {11, {0, 0, 0}},  {-1, {0, 0, 0}},
+// CIE L*a*b* of a colour as seen with normal sight, or with a protan or a
+// deutan deficiency (the dichromat simulation of Vienot, Brettel and Mollon).
+enum class TSight { sNormal, sProtan, sDeutan };
+
+std::array<double, 3> SeenLab(TRgb Colour, TSight Sight) {
+    const auto Linear = [](std::uint8_t C) {
+        const double V = C / 255.0;
+        return V <= 0.04045 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4);
     };
-    for (const auto& [N, Colour] : Cases)
+    double R = Linear(Colour.R), G = Linear(Colour.G), B = Linear(Colour.B);
+    if (Sight != TSight::sNormal) {
+        const double W = Sight == TSight::sProtan ? 0.11238 : 0.29275;
+        const double Blue = Sight == TSight::sProtan ? 0.00401 : -0.02234;
+        const double RG = W * R + (1 - W) * G;
+        B = Blue * R - Blue * G + B;
+        R = G = RG;
+    }
+    const double X = (0.4124 * R + 0.3576 * G + 0.1805 * B) / 0.95047;
+    const double Y = 0.2126 * R + 0.7152 * G + 0.0722 * B;
+    const double Z = (0.0193 * R + 0.1192 * G + 0.9505 * B) / 1.08883;
+    const auto F = [](double T) { return T > 0.008856 ? std::cbrt(T) : 7.787 * T + 16.0 / 116; };
+    return {116 * F(Y) - 16, 500 * (F(X) - F(Y)), 200 * (F(Y) - F(Z))};
+}
+
+// Contrast of a colour against white paper, 1 (none) to 21.
+double ContrastOnWhite(TRgb Colour) {
+    const std::array<double, 3> Lab = SeenLab(Colour, TSight::sNormal);
+    const double Fy = (Lab[0] + 16) / 116;
+    const double Luminance = Fy > 0.2069 ? Fy * Fy * Fy : (Fy - 16.0 / 116) / 7.787;
+    return 1.05 / (Luminance + 0.05);
+}
+
+TEST(ChartGeometry, AntennaColoursKeepTheFirstFourAndStayApartAfter) {
+    const std::pair<int, TRgb> Classic[] = {
+        {0, {0, 0, 153}}, {1, {153, 102, 0}}, {2, {255, 0, 0}}, {3, {0, 102, 0}}};
+    for (const auto& [N, Colour] : Classic)
         EXPECT_EQ(AntennaColour(N), Colour) << N;
+
+    constexpr int Palette = 12;
+    for (int N = 4; N < Palette; ++N) {
+        const TRgb C = AntennaColour(N);
+        EXPECT_NE(C, (TRgb{0, 0, 0})) << N;
+        // A thin line on white stays visible.
+        EXPECT_GE(ContrastOnWhite(C), 2.5) << N;
+        for (int M = 0; M < N; ++M) {
+            EXPECT_NE(AntennaColour(M), C) << M << " and " << N;
+            // Apart for every sight; the first four among themselves are as
+            // they always were (red and green meet for the colour-weak).
+            for (const TSight Sight : {TSight::sNormal, TSight::sProtan, TSight::sDeutan}) {
+                const auto A = SeenLab(AntennaColour(M), Sight), B = SeenLab(C, Sight);
+                const double Difference = std::hypot(A[0] - B[0], A[1] - B[1], A[2] - B[2]);
+                EXPECT_GE(Difference, 12.0)
+                    << M << " and " << N << " sight " << static_cast<int>(Sight);
+            }
+        }
+    }
+    // Past the palette the colours repeat from the fifth; never the classic four.
+    for (int N = Palette; N < 3 * Palette; ++N)
+        EXPECT_EQ(AntennaColour(N), AntennaColour(4 + (N - 4) % (Palette - 4))) << N;
+    EXPECT_EQ(AntennaColour(-1), AntennaColour(0));
+}
+
+TEST(ChartGeometry, CurveColourFollowsTheColourNumber) {
+    TAntennaData A;
+    EXPECT_EQ(CurveColour(A, 5), AntennaColour(5));
+    A.ColourNumber = 3;
+    EXPECT_EQ(CurveColour(A, 2), AntennaColour(3));
 }
 
 TEST(ChartGeometry, LegendPositions) {
@@ -348,7 +408,7 @@ TEST(ChartGeometry, SceneHasOneSeriesPerAntennaInListOrder) {
             EXPECT_EQ(Smoothed.Series[I].Curve, (TPolyline{{119, 68}})) << N;
         }
     }
-    EXPECT_EQ(Distance.Series[11].Colour, (TRgb{0, 0, 0}));
+    EXPECT_EQ(Distance.Series[11].Colour, (TRgb{136, 34, 85}));
 }
 
 } // namespace

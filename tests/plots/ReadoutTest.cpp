@@ -214,6 +214,51 @@ TEST_F(TTwoCurves, TheNearestCurveAndItsValue) {
                                 60, 0, 0));
 }
 
+TEST_F(TTwoCurves, EveryCurveReadAtTheAbscissa) {
+    // A third antenna whose curve reaches 45 degrees only, in its own colour.
+    auto Short = std::make_unique<TAntennaData>();
+    Short->Name = "Short";
+    Short->ColourNumber = 7;
+    Short->AddSample(100, 10, 350);
+    Short->AddSample(100, 20, 350);
+    Antennas.Add(std::move(Short));
+    const int X45 = ElevationToX(Frame.Left, Frame.Right, 45);
+    const int X15 = ElevationToX(Frame.Left, Frame.Right, 15);
+    struct TCase {
+        int X, Y;
+        std::vector<bool> Hidden;
+        std::vector<std::string> Lines; // empty: no read-out
+    };
+    const TCase Cases[] = {
+        {X45, RowOf(40), {}, {"Low: 20.0 dB", "High: 40.0 dB", "Short: no data here"}},
+        {X45, 0, {}, {"Low: 20.0 dB", "High: 40.0 dB", "Short: no data here"}},
+        {X15, Frame.Bottom, {}, {"Low: 20.0 dB", "High: 40.0 dB", "Short: 33.0 dB"}},
+        {X15, RowOf(20), {false, true}, {"Low: 20.0 dB", "Short: 33.0 dB"}},
+        {X15, RowOf(20), {true, true, true}, {}},
+        {Frame.Left - 1, RowOf(20), {}, {}},
+        {X45, Frame.Bottom + 1, {}, {}},
+    };
+    for (const TCase& C : Cases) {
+        const auto Values =
+            ChartValuesAt(TChartKind::ckElevation, Antennas, Frame, false, C.X, C.Y, C.Hidden);
+        const bool Outside = C.X < Frame.Left || C.Y > Frame.Bottom;
+        ASSERT_EQ(Values.has_value(), !Outside) << C.X << "," << C.Y;
+        if (!Values)
+            continue;
+        std::vector<std::string> Lines;
+        for (const TCurveReading& R : Values->Readings)
+            Lines.push_back(CurveReadingText(R));
+        EXPECT_EQ(Lines, C.Lines) << C.X << "," << C.Y;
+        EXPECT_EQ(ChartValuesHeading(*Values).substr(0, 10), "Elevation ");
+    }
+    const auto Values = ChartValuesAt(TChartKind::ckElevation, Antennas, Frame, false, X15, 0, {});
+    ASSERT_TRUE(Values);
+    ASSERT_EQ(Values->Readings.size(), 3u);
+    EXPECT_EQ(Values->Readings[1].Antenna, 1);
+    EXPECT_EQ(Values->Readings[1].Colour, AntennaColour(1));
+    EXPECT_EQ(Values->Readings[2].Colour, AntennaColour(7));
+}
+
 TEST(ChartReadoutAt, OnATieTheLowerAntennaNumberWins) {
     TAntennaList Antennas;
     for (const char* Name : {"First", "Second"}) {

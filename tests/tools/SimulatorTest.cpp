@@ -14,7 +14,9 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 namespace vantreo {
 namespace {
@@ -575,10 +577,20 @@ TEST(WriteAntennaTree, AnUnwritableFolderIsAnInOutError) {
 }
 
 int RunSimulator(const std::string& Arguments) {
-    const std::string Command =
-        std::string("\"") + VANTREO_SIMULATE_PATH + "\" " + Arguments + " >/dev/null 2>&1";
+#ifdef _WIN32
+    // A path from the build may lack its drive; the command interpreter drops
+    // the outer quotes of a command that has more than one pair.
+    const std::string Program =
+        FromFsPath(std::filesystem::absolute(ToFsPath(VANTREO_SIMULATE_PATH)));
+    const std::string Command = "\"\"" + Program + "\" " + Arguments + " >NUL 2>&1\"";
+    return std::system(Command.c_str());
+#else
+    // A cross build runs the simulator under the same emulator as the tests.
+    const std::string Command = std::string(VANTREO_EMULATOR) + " \"" +
+                                VANTREO_SIMULATE_PATH + "\" " + Arguments + " >/dev/null 2>&1";
     const int Status = std::system(Command.c_str());
     return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+#endif
 }
 
 TEST(SimulatorProgram, ExitStatusAndOutput) {

@@ -3,6 +3,7 @@
 #include "Simulator.h"
 
 #include "components/Errors.h"
+#include "components/Paths.h"
 #include "components/Text.h"
 
 #include <charconv>
@@ -82,12 +83,12 @@ std::uint64_t SeedOption(std::string_view Option, std::string_view Text) {
 }
 
 // Reads the command line into Settings; false when only the help was asked for.
-bool ParseCommandLine(int Argc, char** Argv, vantreo::TSimSettings& Settings) {
+bool ParseCommandLine(const std::vector<std::string>& Arguments, vantreo::TSimSettings& Settings) {
     bool AntennaGiven = false;
     // Obstacles name their antenna: they wait until every antenna is known.
     std::vector<std::string> Obstacles;
-    for (int I = 1; I < Argc; ++I) {
-        std::string_view Option = Argv[I];
+    for (std::size_t I = 0; I < Arguments.size(); ++I) {
+        std::string_view Option = Arguments[I];
         std::string_view Value;
         bool HasValue = false;
         if (const std::size_t Eq = Option.find('=');
@@ -104,13 +105,13 @@ bool ParseCommandLine(int Argc, char** Argv, vantreo::TSimSettings& Settings) {
         const auto Next = [&]() -> std::string_view {
             if (HasValue)
                 return Value;
-            if (I + 1 >= Argc)
+            if (I + 1 >= Arguments.size())
                 throw EUsage(std::string(Option) + " needs a value");
-            return Argv[++I];
+            return Arguments[++I];
         };
         try {
             if (Option == "-o" || Option == "--output") {
-                Settings.OutputFolder = std::string(Next());
+                Settings.OutputFolder = vantreo::NormaliseSeparators(Next());
             } else if (Option == "-a" || Option == "--antenna") {
                 if (!AntennaGiven)
                     Settings.Antennas.clear();
@@ -137,7 +138,7 @@ bool ParseCommandLine(int Argc, char** Argv, vantreo::TSimSettings& Settings) {
             } else if (Option == "--min-peak") {
                 Settings.MinPeakElevation = NumberOption(Option, Next());
             } else {
-                throw EUsage("unknown option " + vantreo::QuoteForMessage(Argv[I]));
+                throw EUsage("unknown option " + vantreo::QuoteForMessage(Arguments[I]));
             }
         } catch (const vantreo::EConversionFailure& E) {
             throw EUsage(std::string(Option) + ": " + E.what());
@@ -156,9 +157,10 @@ bool ParseCommandLine(int Argc, char** Argv, vantreo::TSimSettings& Settings) {
 } // namespace
 
 int main(int argc, char** argv) {
+    vantreo::UseUtf8Console();
     vantreo::TSimSettings Settings;
     try {
-        if (!ParseCommandLine(argc, argv, Settings)) {
+        if (!ParseCommandLine(vantreo::ProgramArguments(argc, argv), Settings)) {
             std::fwrite(UsageText.data(), 1, UsageText.size(), stdout);
             return 0;
         }
