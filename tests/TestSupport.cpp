@@ -145,8 +145,12 @@ std::string WriteBelow(const TTempDir& Dir, const std::vector<std::string>& Chai
         ::mkdirat(Fd, Folder.c_str(), 0755);
         const int Sub = ::openat(Fd, Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ::close(Fd);
-        if (Sub < 0)
-            throw std::runtime_error("cannot make test folder " + Path + Folder);
+        if (Sub < 0) {
+            std::string Message = "cannot make test folder ";
+            Message += Path;
+            Message += Folder;
+            throw std::runtime_error(Message);
+        }
         Fd = Sub;
         Path += Folder + PathDelim;
     }

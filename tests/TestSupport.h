@@ -53,9 +53,9 @@ void WritePassPair(const TTempDir& Dir, const std::string& Prefix,
 
 // While one lives, operator new refuses every block of LargeBlock bytes or
 // more asked for on another thread than the one that made it, as a machine
-// short of memory refuses a large block and still grants small ones. Only
-// where the test program has its own operator new (not under the
-// sanitizers); Works() tells.
+// short of memory refuses a large block and still grants small ones. Only in
+// vantreo_memory_tests, which has its own operator new (AllocationHooks.h),
+// and not under the sanitizers; Works() tells.
 class TFailingLargeAllocations {
 public:
     static constexpr std::size_t LargeBlock = std::size_t{64} * 1024;

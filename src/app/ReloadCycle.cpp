@@ -67,7 +67,7 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     FDriver.SetStatusText(" Processing files in: " + Folder);
     // The folder as the walk opened it: its files are opened through it, so
     // that no limit on the length of a path applies.
-    const std::shared_ptr<const TFolder> Handle = Sender.Folder();
+    const std::shared_ptr<const TFolder>& Handle = Sender.Folder();
     auto Record = std::make_unique<TAntennaData>();
     Record->Name = AntennaName(Folder);
     FAntennas->Add(std::move(Record));

@@ -1,5 +1,7 @@
 #include "plots/ChartLayout.h"
 
+#include "components/Text.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -144,7 +146,12 @@ TChartLayout ChartLayout(TChartKind Kind, int Width, int Height, const TTextMetr
     // The top dB label is centred on the top line: in a low box with a large
     // font the line comes down so that the label stays whole.
     Layout.Frame.Top = std::max(Layout.Frame.Top, (Metrics.Height + 1) / 2);
-    PlaceLegend(Layout, Width, Height, Metrics, Names);
+    // Control characters in a folder name show as '?', never as raw codes.
+    std::vector<std::string> Shown;
+    Shown.reserve(Names.size());
+    for (const std::string& Name : Names)
+        Shown.push_back(PrintableText(Name));
+    PlaceLegend(Layout, Width, Height, Metrics, Shown);
 
     const int Spacing = std::abs(AbscissaTicks(Kind).Step);
     const std::array<int, 4> Multiples = LabelMultiples(Kind);
@@ -195,7 +202,7 @@ TChartScene ChartScene(TChartKind Kind, const TAntennaList& Antennas, const TCha
             Series.Name = Entry.Text;
             Series.LegendTopLeft = Entry.TopLeft;
         } else {
-            Series.Name = Antenna.Name;
+            Series.Name = PrintableText(Antenna.Name);
             Series.LegendTopLeft = LegendTopLeft(Frame, N);
         }
         Scene.Series.push_back(std::move(Series));

@@ -94,36 +94,36 @@ TTextMetrics TextMetricsOf(const QFont& Font) {
 TChartLayout ChartLayoutFor(TChartKind Kind, const QFont& Font, int Width, int Height,
                             const TAntennaList& Antennas, int PlotMinDb, int PlotMaxDb) {
     std::vector<std::string> Names;
+    Names.reserve(static_cast<std::size_t>(Antennas.Count()));
     for (int N = 0; N < Antennas.Count(); ++N)
         Names.push_back(Antennas.Items(N).Name);
     return ChartLayout(Kind, Width, Height, TextMetricsOf(Font), Names, PlotMinDb, PlotMaxDb);
 }
 
-void PaintDistanceChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
-                        int PlotMaxDb, const std::vector<bool>& Hidden) {
-    const TChartKind Kind = TChartKind::ckDistance;
-    PaintScene(Canvas,
-               ChartScene(Kind, Antennas, LayoutOf(Kind, Canvas, Antennas, PlotMinDb, PlotMaxDb),
-                          false, PlotMinDb, PlotMaxDb),
-               Hidden);
-}
-
-void PaintElevationChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
-                         int PlotMaxDb, const std::vector<bool>& Hidden) {
-    const TChartKind Kind = TChartKind::ckElevation;
-    PaintScene(Canvas,
-               ChartScene(Kind, Antennas, LayoutOf(Kind, Canvas, Antennas, PlotMinDb, PlotMaxDb),
-                          false, PlotMinDb, PlotMaxDb),
-               Hidden);
-}
-
-void PaintAzimuthChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb, int PlotMaxDb,
-                       bool Smooth, const std::vector<bool>& Hidden) {
-    const TChartKind Kind = TChartKind::ckAzimuth;
+namespace {
+// The three charts differ only in their kind and the azimuth chart's smoothing.
+void PaintChart(TChartKind Kind, QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
+                int PlotMaxDb, bool Smooth, const std::vector<bool>& Hidden) {
     PaintScene(Canvas,
                ChartScene(Kind, Antennas, LayoutOf(Kind, Canvas, Antennas, PlotMinDb, PlotMaxDb),
                           Smooth, PlotMinDb, PlotMaxDb),
                Hidden);
+}
+} // namespace
+
+void PaintDistanceChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
+                        int PlotMaxDb, const std::vector<bool>& Hidden) {
+    PaintChart(TChartKind::ckDistance, Canvas, Antennas, PlotMinDb, PlotMaxDb, false, Hidden);
+}
+
+void PaintElevationChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
+                         int PlotMaxDb, const std::vector<bool>& Hidden) {
+    PaintChart(TChartKind::ckElevation, Canvas, Antennas, PlotMinDb, PlotMaxDb, false, Hidden);
+}
+
+void PaintAzimuthChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb, int PlotMaxDb,
+                       bool Smooth, const std::vector<bool>& Hidden) {
+    PaintChart(TChartKind::ckAzimuth, Canvas, Antennas, PlotMinDb, PlotMaxDb, Smooth, Hidden);
 }
 
 void PaintChartPaper(QPainter& Canvas) {

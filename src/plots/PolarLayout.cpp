@@ -33,6 +33,8 @@ TColourBarLayout ColourBarLayout(double Zoom, int TextHeight, int WidestLabel) {
     TColourBarLayout Bar;
     Bar.Zoom = Zoom;
     Bar.PixelsPerDb = std::max(DesignPixelsPerDb * Zoom, double(TextHeight) / LabelEveryDb);
+    // Labels sit half a text line above their tick, in whole pixels.
+    const int HalfTextHeight = TextHeight / 2;
     const double P = Bar.PixelsPerDb;
     // Black above and below the bands, as much as 15 dB take at design size.
     const double Border = FirstDb * DesignPixelsPerDb * Zoom;
@@ -45,10 +47,10 @@ TColourBarLayout ColourBarLayout(double Zoom, int TextHeight, int WidestLabel) {
         // A tick a third of a band below the band's top, as at 3 pixels per dB.
         const double Y = Top + P / 3;
         Bar.Ticks.push_back({Y, TickLeft * Zoom, TickRight * Zoom, LabelLeft * Zoom,
-                             Y - TextHeight / 2, std::to_string(D) + " dB"});
+                             Y - HalfTextHeight, std::to_string(D) + " dB"});
     }
     Bar.Width = static_cast<int>(
-        std::ceil(std::max(DesignWidth * Zoom, LabelLeft * Zoom + WidestLabel + TextHeight / 2)));
+        std::ceil(std::max(DesignWidth * Zoom, LabelLeft * Zoom + WidestLabel + HalfTextHeight)));
     Bar.Height = static_cast<int>(std::ceil(2 * Border + P * (LastDb - FirstDb + 1)));
     return Bar;
 }

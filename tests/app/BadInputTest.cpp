@@ -466,9 +466,11 @@ TEST(BadInput, AStandardOutputThatCannotBeWrittenFailsTheRun) {
     const std::string Err = Root.Path() + "err.txt";
     for (const std::string& Arguments :
          std::vector<std::string>{"--help", "--version", "--batch " + Root.Path()}) {
-        const std::string Command = std::string(VANTREO_EMULATOR) + " '" + VANTREO_PROGRAM_PATH +
-                                    "' " + Arguments +
-                                    " >/dev/full 2>'" + Err + "'";
+        std::string Command = std::string(VANTREO_EMULATOR) + " '" + VANTREO_PROGRAM_PATH + "' ";
+        Command += Arguments;
+        Command += " >/dev/full 2>'";
+        Command += Err;
+        Command += "'";
         const int Status = std::system(Command.c_str());
         ASSERT_TRUE(WIFEXITED(Status)) << Arguments;
         EXPECT_EQ(WEXITSTATUS(Status), 1) << Arguments;

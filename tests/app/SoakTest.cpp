@@ -1,6 +1,7 @@
 // Many reloads of one realistic tree in one process, as a window left open
 // for weeks does them: the outputs never change and memory does not grow.
 
+#include "AllocationHooks.h"
 #include "Simulator.h"
 #include "TestSupport.h"
 #include "app/ReloadCycle.h"
@@ -8,50 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <new>
 
 #if defined(__linux__)
 #include <unistd.h>
-#endif
-
-namespace {
-
-// Blocks taken from operator new (which also serves the tests that make
-// large blocks fail, see TFailingLargeAllocations) and not yet given back, over this whole
-// test program. Unlike resident memory or the allocator's own statistics it
-// does not move with what the allocator keeps cached for reuse, so a block
-// lost on every reload shows as exactly that.
-std::atomic<long long> LiveBlocks{0};
-
-} // namespace
-
-// The sanitizer build keeps its own operator new, which checks more.
-#if !defined(__SANITIZE_ADDRESS__)
-void* operator new(std::size_t Size) {
-    if (vantreo::test::TFailingLargeAllocations::Refuses(Size))
-        throw std::bad_alloc();
-    void* const Block = std::malloc(Size == 0 ? 1 : Size);
-    if (Block == nullptr)
-        throw std::bad_alloc();
-    LiveBlocks.fetch_add(1, std::memory_order_relaxed);
-    return Block;
-}
-
-void operator delete(void* Block) noexcept {
-    if (Block == nullptr)
-        return;
-    LiveBlocks.fetch_sub(1, std::memory_order_relaxed);
-    std::free(Block);
-}
-
-void operator delete(void* Block, std::size_t) noexcept {
-    operator delete(Block);
-}
 #endif
 
 namespace vantreo {
@@ -104,13 +67,13 @@ TEST(Soak, TwoHundredReloadsGiveTheSameFilesInBoundedMemory) {
         Expected = FilesOf(Out);
     }
     ASSERT_EQ(Expected.size(), 6u);
-    const long long BlocksBefore = LiveBlocks.load();
+    const long long BlocksBefore = test::LiveBlocks();
     const long long ResidentBefore = ResidentBytes();
     for (int I = 10; I < 200; ++I) {
         Cycle.Run({Settings.OutputFolder + "/", Out, false}, Antennas);
         ASSERT_EQ(FilesOf(Out), Expected) << "reload " << I;
     }
-    const long long BlockGrowth = LiveBlocks.load() - BlocksBefore;
+    const long long BlockGrowth = test::LiveBlocks() - BlocksBefore;
     const long long ResidentGrowth = ResidentBytes() - ResidentBefore;
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer keeps freed memory in quarantine; its leak check stands

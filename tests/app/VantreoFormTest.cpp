@@ -487,7 +487,7 @@ private slots:
                     const auto [Y, ShownY] = Probe(Iy, Image);
                     PointAt(View, QPoint(X, Y));
                     Seen[Maximised] << Status(Form);
-                    Shown[Maximised] << QPair{ShownX, ShownY};
+                    Shown[Maximised] << qMakePair(ShownX, ShownY);
                 }
             }
         }
@@ -624,7 +624,7 @@ private slots:
         const TColourBarTick& Tick = Layout.Ticks[0];
         // Ticks are whole pixels thick, about their row.
         const int Thickness = std::max(1, int(std::lround(Layout.Zoom)));
-        const double TickTop = std::lround(Tick.Y - (Thickness - 1) / 2.0);
+        const double TickTop = static_cast<double>(std::lround(Tick.Y - (Thickness - 1) / 2.0));
         QCOMPARE(At((Tick.Left + Tick.Right) / 2, TickTop + Thickness / 2.0), qRgb(192, 192, 192));
         // In elevation mode the centre pixel shows the zenith sample of Alpha
         // (20 dB, steel blue), and so does the cell of azimuth 270, elevation 30:

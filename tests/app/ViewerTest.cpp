@@ -399,7 +399,7 @@ private slots:
                 White += qGray(Image.pixel(X, Y)) > 200;
         QVERIFY(White > 3);
 
-        const QString File = QString::fromStdString(Dir.Path()) + "map.png";
+        QString File = QString::fromStdString(Dir.Path()) + "map.png";
         Form.AskSaveFileName = [&File](const QString&, const QString&, const QString&) {
             return File;
         };

@@ -578,7 +578,8 @@ TEST(TreeScanner, WalksTreesDeeperThanTheLongestPath) {
     EXPECT_EQ(Files, (std::vector<std::string>{"deep.dat", "x.dat", "y.dat"}));
     EXPECT_EQ(Contents, (std::vector<std::string>{"deepest", "x", "y"}));
     ASSERT_EQ(Lengths.size(), 3u);
-    EXPECT_EQ(Lengths[0], Dir.Path().size() + 2 * Depth + std::string("deep.dat").size());
+    EXPECT_EQ(Lengths[0],
+              Dir.Path().size() + 2 * std::size_t(Depth) + std::string("deep.dat").size());
     EXPECT_GT(Lengths[1], 4096u);
 }
 

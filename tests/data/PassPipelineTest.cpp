@@ -1,4 +1,5 @@
 #include "data/PassPipeline.h"
+#include "PipelineSupport.h"
 #include "Simulator.h"
 #include "TestSupport.h"
 #include "app/BatchMode.h"
@@ -20,6 +21,10 @@
 
 namespace vantreo {
 namespace {
+
+using test::ReadWithPipeline;
+using test::TPipelineRun;
+using test::WriteLongPair;
 
 void ExpectSameRecord(const TAntennaData& A, const TAntennaData& B, const std::string& What) {
     EXPECT_EQ(A.SampleCount, B.SampleCount) << What;
@@ -44,24 +49,6 @@ std::vector<std::string> PrefixesIn(const std::string& Folder) {
     };
     Files.Scan();
     return Prefixes;
-}
-
-struct TPipelineRun {
-    std::unique_ptr<TAntennaData> Record = std::make_unique<TAntennaData>();
-    int Present = 0;
-    std::string Error;
-};
-
-TPipelineRun ReadWithPipeline(const std::vector<std::string>& Prefixes, int Workers) {
-    TPipelineRun Run;
-    TPassPipeline Pipeline(Prefixes, Workers);
-    try {
-        while (!Pipeline.AtEnd())
-            Run.Present += Pipeline.ReadNext(*Run.Record) ? 1 : 0;
-    } catch (const EVantreoError& E) {
-        Run.Error = E.what();
-    }
-    return Run;
 }
 
 TPipelineRun ReadOneByOne(const std::vector<std::string>& Prefixes) {
@@ -126,15 +113,6 @@ TEST(PassPipeline, GivesExactlyWhatReadingPairByPairGivesOnSimulatedTrees) {
     }
 }
 
-// Long passes travel in several chunks, and more pairs than are read ahead.
-void WriteLongPair(const test::TTempDir& Dir, const std::string& Prefix, int Samples, int Seed) {
-    std::vector<std::pair<double, double>> Lines;
-    Lines.reserve(static_cast<std::size_t>(Samples));
-    for (int I = 0; I < Samples; ++I)
-        Lines.emplace_back((I * 7 + Seed * 13) % 3600 / 10.0, 0.5 + (I * 11 + Seed) % 900 / 10.0);
-    test::WritePassPair(Dir, Prefix, Lines, 20 + (Seed * 997) % 16000);
-}
-
 TEST(PassPipeline, AFailingPairEndsTheReadingWithWhatCameBefore) {
     test::TTempDir Dir;
     const int Long = static_cast<int>(3 * TPassPipeline::ChunkSamples + 5);
@@ -162,38 +140,6 @@ TEST(PassPipeline, AFailingPairEndsTheReadingWithWhatCameBefore) {
     }
     EXPECT_EQ(ReadOneByOne(Prefixes).Present, 7);
     EXPECT_NE(ReadOneByOne(Failing).Error.find("badtelem.dat"), std::string::npos);
-}
-
-// A worker that cannot get memory must not end the program: the failure
-// reaches the reading thread, and the batch mode reports it and fails.
-TEST(PassPipeline, AWorkerOutOfMemoryEndsTheReadingOnTheCallersThread) {
-    if (!test::TFailingLargeAllocations::Works())
-        GTEST_SKIP() << "the sanitizers keep their own operator new, which a test cannot make fail";
-    test::TTempDir Dir;
-    std::vector<std::string> Prefixes;
-    for (int I = 0; I < 6; ++I) {
-        WriteLongPair(Dir, "a/p" + std::to_string(I), 10, I);
-        Prefixes.push_back(Dir.Path() + "a/p" + std::to_string(I));
-    }
-    for (const int Workers : {1, 3}) {
-        const test::TFailingLargeAllocations Failing;
-        const TPipelineRun Run = ReadWithPipeline(Prefixes, Workers);
-        EXPECT_EQ(Run.Error, "not enough memory to read the passes") << Workers;
-        EXPECT_EQ(Run.Record->SampleCount, 0) << Workers;
-    }
-    std::ostringstream Out;
-    std::ostringstream Err;
-    TCommandLine Line;
-    Line.Mode = TRunMode::rmBatch;
-    Line.Root = Dir.Path();
-    int Status = 0;
-    {
-        const test::TFailingLargeAllocations Failing;
-        Status = RunBatch(Line, Out, Err);
-    }
-    EXPECT_EQ(Status, 1);
-    EXPECT_EQ(Err.str(), "not enough memory to read the passes\n"
-                         "The reload stopped there; files written before it stay.\n");
 }
 
 TEST(PassPipeline, StopsWhenLeftBeforeTheEnd) {

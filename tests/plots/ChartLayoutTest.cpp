@@ -93,6 +93,7 @@ TEST(ChartLayout, LabelStepWidensWhenLabelsWouldMeet) {
 // never overlap, the legend stays inside the box, the plot keeps its place.
 TEST(ChartLayout, NothingOverlapsAtAnySize) {
     std::vector<std::string> Twelve;
+    Twelve.reserve(12);
     for (int N = 0; N < 12; ++N)
         Twelve.push_back("Antenna number " + std::to_string(N));
     for (const TTextMetrics* Metrics : {&Design, &Large})
@@ -152,6 +153,7 @@ TEST(ChartLayout, LegendWidensThenElidesThenTakesColumns) {
 
     // More names than rows: a second column beside the first.
     std::vector<std::string> Twelve;
+    Twelve.reserve(12);
     for (int N = 0; N < 12; ++N)
         Twelve.push_back("ant" + std::to_string(N));
     const TChartLayout Columns = ChartLayout(TChartKind::ckAzimuth, 505, 150, Design, Twelve, 0);
@@ -161,6 +163,13 @@ TEST(ChartLayout, LegendWidensThenElidesThenTakesColumns) {
     EXPECT_GT(Columns.Legend[7].TopLeft.X, Columns.Legend[0].TopLeft.X + 24);
     for (const TLegendEntry& E : Columns.Legend)
         EXPECT_FALSE(E.Elided()) << E.Name;
+}
+
+TEST(ChartLayout, LegendShowsControlCharactersAsQuestionMarks) {
+    const TChartLayout Layout =
+        ChartLayout(TChartKind::ckDistance, 505, 257, Design, {"a\x01" "b\x7F"}, 0);
+    EXPECT_EQ(Layout.Legend[0].Name, "a?b?");
+    EXPECT_EQ(Layout.Legend[0].Text, "a?b?");
 }
 
 TEST(ChartLayout, DbLabelStepWidensInShortBoxes) {

@@ -10,6 +10,7 @@ namespace {
 
 std::vector<std::string> Texts(const std::vector<TMapLabel>& Labels) {
     std::vector<std::string> Result;
+    Result.reserve(Labels.size());
     for (const TMapLabel& L : Labels)
         Result.push_back(L.Text);
     return Result;
