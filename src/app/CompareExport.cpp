@@ -32,9 +32,13 @@ std::string SideLine(const std::string& Label, const TCompareSide& Side) {
            " samples\n";
 }
 
-// Reads one side; raises EVantreoError naming the root when it gives no record.
-std::unique_ptr<TAntennaList> ReadSide(const std::string& Root, TCompareSide& Side) {
-    TRangedReading Reading = ReadRange(Root, Side.Range, Side.Antenna);
+} // namespace
+
+std::unique_ptr<TAntennaList> ReadCompareSide(const std::string& Root, TCompareSide& Side,
+                                              const std::atomic<bool>* Cancel) {
+    TRangedReading Reading = ReadRange(Root, Side.Range, Side.Antenna, Cancel);
+    if (Cancel != nullptr && Cancel->load())
+        throw EVantreoError(Root, 0, "the reading was cancelled");
     Side.Passes = std::move(Reading.Passes);
     if (Side.Passes.empty())
         throw EVantreoError(Root, 0,
@@ -53,8 +57,6 @@ std::unique_ptr<TAntennaList> ReadSide(const std::string& Root, TCompareSide& Si
     Side.Samples = Reading.Reports.at(0).Samples;
     return std::move(Reading.Antennas);
 }
-
-} // namespace
 
 std::string DifferenceGridCsv(const TDiffGrid& Grid, bool ByElevation) {
     std::string Text = ByElevation
@@ -165,8 +167,8 @@ int RunCompare(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
     TCompareSide A{Line.CompareA, Line.RangeA, 0, 0, {}};
     TCompareSide B{Line.CompareB, Line.RangeB, 0, 0, {}};
     try {
-        const std::unique_ptr<TAntennaList> ListA = ReadSide(Root, A);
-        const std::unique_ptr<TAntennaList> ListB = ReadSide(Root, B);
+        const std::unique_ptr<TAntennaList> ListA = ReadCompareSide(Root, A);
+        const std::unique_ptr<TAntennaList> ListB = ReadCompareSide(Root, B);
         const std::vector<std::string> Names =
             ExportComparison(ListA->Items(0), ListB->Items(0), A, B, Folder);
         Out << SideLine("A", A) << SideLine("B", B);

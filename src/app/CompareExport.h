@@ -54,6 +54,14 @@ std::string ComparePassesCsv(const TCompareSide& A, const TCompareSide& B);
 std::string ComparisonSummaryText(const TCompareSide& A, const TCompareSide& B,
                                   const TComparisonSummary& Summary);
 
+// Reads one side of a comparison from the tree under Root: its antenna's
+// folder, the passes of its range, nothing written into the tree. Fills in
+// Side's counts and passes. A side that has no such antenna, no accepted
+// sample in its range or more than one folder of that name raises
+// EVantreoError naming Root; so does a reading cancelled on the way.
+std::unique_ptr<TAntennaList> ReadCompareSide(const std::string& Root, TCompareSide& Side,
+                                              const std::atomic<bool>* Cancel = nullptr);
+
 // Writes every file of the comparison of record A with record B into Folder
 // (ending with the separator, made when missing); returns the names written.
 std::vector<std::string> ExportComparison(const TAntennaData& RecordA, const TAntennaData& RecordB,

@@ -9,7 +9,8 @@ namespace {
 
 class TRangeDriver : public TReloadDriver {
 public:
-    explicit TRangeDriver(TRangedReading& Reading) : FReading(Reading) {}
+    TRangeDriver(TRangedReading& Reading, const std::atomic<bool>* Cancel)
+        : FReading(Reading), FCancel(Cancel) {}
 
     void SetStatusText(const std::string&) override {}
     void AntennaKept(int Number, const TAntennaData&, const TAntennaReport& Report) override {
@@ -20,15 +21,17 @@ public:
         FReading.Passes.push_back(
             {TReloadCycle::AntennaName(ExtractFilePath(PassFile)), PassFile, Time, Taken});
     }
+    bool Closing() const override { return FCancel != nullptr && FCancel->load(); }
 
 private:
     TRangedReading& FReading;
+    const std::atomic<bool>* FCancel;
 };
 
 } // namespace
 
 TRangedReading ReadRange(const std::string& RootFolder, const TTimeRange& Range,
-                         const std::string& OnlyAntenna) {
+                         const std::string& OnlyAntenna, const std::atomic<bool>* Cancel) {
     TRangedReading Reading;
     TReloadSettings Settings;
     Settings.RootFolder = RootFolder;
@@ -37,7 +40,7 @@ TRangedReading ReadRange(const std::string& RootFolder, const TTimeRange& Range,
     Settings.TimePasses = true;
     Settings.OnlyAntenna = OnlyAntenna;
     Settings.WriteFiles = false;
-    TRangeDriver Driver(Reading);
+    TRangeDriver Driver(Reading, Cancel);
     TReloadCycle Cycle(Driver);
     Cycle.Run(Settings, Reading.Antennas);
     return Reading;

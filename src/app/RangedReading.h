@@ -7,6 +7,7 @@
 #include "data/AntennaData.h"
 #include "data/RecordingTime.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,9 +32,11 @@ struct TRangedReading {
 
 // Reads the tree under RootFolder (ending with the separator). A failure
 // propagates: a comparison or a ranged export of partly read antennas would
-// mislead.
+// mislead. Once Cancel (when given) is set, no further pass is read and the
+// reading returns soon with whatever it has, which the caller throws away.
 TRangedReading ReadRange(const std::string& RootFolder, const TTimeRange& Range,
-                         const std::string& OnlyAntenna = {});
+                         const std::string& OnlyAntenna = {},
+                         const std::atomic<bool>* Cancel = nullptr);
 
 // The passes as CSV, the time as "YYYY-MM-DD HH:MM:SS" UTC and its source
 // as "file name" or "modification time".

@@ -1,6 +1,8 @@
 #include "app/VantreoForm.h"
 
+#include "app/CompareView.h"
 #include "app/ExportActions.h"
+#include "app/RangeChoice.h"
 #include "app/RecentFolders.h"
 #include "app/ReloadReport.h"
 #include "components/Paths.h"
@@ -185,6 +187,33 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
         FSettings->FolderShown(FRootFolder);
     FillRecentMenu();
 
+    // The range the user left last time, when it still makes one.
+    if (FSettings) {
+        const auto [From, To] = FSettings->RangeTexts();
+        if (const TRangeChoice Choice = ParseRangeChoice(From, To); Choice.Error.empty()) {
+            Ui->EditFrom->setText(ToQt(From));
+            Ui->EditTo->setText(ToQt(To));
+            FRange = Choice.Range;
+        }
+    }
+    // Room for a date and the clear button, whatever the font.
+    for (QLineEdit* Edit : {Ui->EditFrom, Ui->EditTo}) {
+        Edit->setMinimumWidth(Edit->fontMetrics().horizontalAdvance("2026-12-31") +
+                              2 * Edit->fontMetrics().height());
+        connect(Edit, &QLineEdit::editingFinished, this, &TFormMain::EditRangeChange);
+        // The clear button empties the field without finishing the edit.
+        connect(Edit, &QLineEdit::textChanged, this, [this](const QString& Text) {
+            if (Text.isEmpty())
+                EditRangeChange();
+        });
+    }
+    auto* CompareAction = new QAction("Co&mpare\u2026", this);
+    CompareAction->setObjectName("ActionCompare");
+    CompareAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    connect(CompareAction, &QAction::triggered, this, &TFormMain::OpenCompareView);
+    addAction(CompareAction);
+    connect(Ui->ButtonCompare, &QPushButton::clicked, this, &TFormMain::OpenCompareView);
+
     const std::pair<TPaintBox*, TChartKind> Charts[] = {
         {Ui->PaintBoxDistance, TChartKind::ckDistance},
         {Ui->PaintBoxElevation, TChartKind::ckElevation},
@@ -305,6 +334,8 @@ void TFormMain::FormShow() {
 void TFormMain::closeEvent(QCloseEvent* Event) {
     // Always granted; a running reload reads no further pass and then returns.
     FClosing = true;
+    if (FCompareView)
+        FCompareView->close();
     if (FSettings)
         FSettings->SaveGeometry(saveGeometry());
     Event->accept();
@@ -313,6 +344,46 @@ void TFormMain::closeEvent(QCloseEvent* Event) {
 void TFormMain::SaveChoices() {
     if (FSettings)
         FSettings->SaveChoices({PolarByElevation, LowNoiseOnly, SmoothAzimuth()});
+}
+
+void TFormMain::EditRangeChange() {
+    const std::string From = Ui->EditFrom->text().toStdString();
+    const std::string To = Ui->EditTo->text().toStdString();
+    const TRangeChoice Choice = ParseRangeChoice(From, To);
+    if (!Choice.Error.empty()) {
+        Ui->StatusBar1->showMessage(ToQt(Choice.Error + "; still showing " + FRange.Text()));
+        return;
+    }
+    if (Choice.Range.SinceDay == FRange.SinceDay && Choice.Range.UntilDay == FRange.UntilDay)
+        return;
+    FRange = Choice.Range;
+    if (FSettings)
+        FSettings->SaveRangeTexts(From, To);
+    TimerReloadTimer();
+}
+
+void TFormMain::OpenCompareView() {
+    if (!FCompareView) {
+        FCompareView = new TCompareView(this);
+        // As large as designed where the screen allows, over this window.
+        QRect Placed(QPoint(0, 0),
+                     FCompareView->size().boundedTo(AvailableArea().size() - QSize(40, 60)));
+        Placed.moveCenter(geometry().center());
+        FCompareView->setGeometry(Placed);
+    }
+    OfferAntennasToCompare();
+    FCompareView->show();
+    FCompareView->raise();
+    FCompareView->activateWindow();
+}
+
+void TFormMain::OfferAntennasToCompare() {
+    if (!FCompareView)
+        return;
+    std::vector<std::string> Names;
+    for (int N = 0; N < FAntennas->Count(); ++N)
+        Names.push_back(FAntennas->Items(N).Name);
+    FCompareView->SetSource(FRootFolder, Names);
 }
 
 void TFormMain::OpenFolderClick() {
@@ -407,6 +478,7 @@ void TFormMain::TimerReloadTimer() {
     FReloading = false;
     FReturnToAntenna.reset();
     FExports->SetEnabled(true);
+    OfferAntennasToCompare();
     // Only the last reload's news is still true.
     if (!Message.isEmpty())
         ShowError(Message);
@@ -422,6 +494,10 @@ QString TFormMain::RunReload() {
     // A root the user may only read is shown all the same; one line in the
     // status bar says what could not be written.
     Settings.WriteFailuresAllowed = true;
+    // The files in the folder always describe every pass: a reload of a
+    // range shows it without writing them.
+    Settings.Range = FRange;
+    Settings.WriteFiles = FRange.Open();
     FIdleStatus.clear();
     FNotice.clear();
     QElapsedTimer Clock;
@@ -449,9 +525,12 @@ void TFormMain::ReportReload(double Seconds) {
     std::string Text = ReloadSummaryText(Totals, Seconds);
     if (Totals.FilesNotWritten > 0)
         Text += ". " + WriteFailureText(Totals, FRootFolder);
+    if (!FRange.Open())
+        Text += ". " + RangeStatusText(FRange);
     FIdleStatus = ToQt(Text);
     if (FAntennas->Count() == 0)
-        FNotice = EmptyTreeText(FRootFolder, Totals.PassFiles);
+        FNotice =
+            FRange.Open() ? EmptyTreeText(FRootFolder, Totals.PassFiles) : EmptyRangeText(FRange);
 }
 
 void TFormMain::ReloadStarted() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/CompareView.h"
 #include "app/ReloadCycle.h"
 #include "app/WindowSettings.h"
 #include "components/VersInfo.h"
 #include "data/AntennaData.h"
 #include "plots/Readout.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -83,6 +85,16 @@ public:
     // The message the charts show after a reload found no antenna.
     QString ChartNotice() const { return QString::fromStdString(FNotice); }
 
+    // The passes the window shows: those recorded in the "From" and "To"
+    // days; an open range while both are empty.
+    const TTimeRange& Range() const { return FRange; }
+
+    // Opens the comparison window (made when first asked for) over the
+    // folder shown, offering the antennas of the last reload.
+    void OpenCompareView();
+    // Null until it has been opened.
+    TCompareView* CompareView() const { return FCompareView; }
+
     // The tab page, polar view and scale view of antenna N, found by name;
     // none before antenna N has been kept by the running or last reload.
     QWidget* AntennaTab(int N) const;
@@ -137,6 +149,9 @@ private:
     // The summary of the reload just ended, and whether files went unwritten.
     void ReportReload(double Seconds);
     void OpenFolderClick();
+    // Takes the "From" and "To" texts as the range when they make one.
+    void EditRangeChange();
+    void OfferAntennasToCompare();
     void FillRecentMenu();
     void SaveChoices();
     // Opens the box's context menu where the keyboard asked for it.
@@ -190,6 +205,8 @@ private:
     // Set while the window itself removes and adds pages.
     bool FArrangingPages = false;
     TExportActions* FExports;
+    TTimeRange FRange;
+    QPointer<TCompareView> FCompareView;
 };
 
 } // namespace vantreo
