@@ -7,6 +7,7 @@
 #include "plots/ComparisonPainter.h"
 #include "plots/ComparisonView.h"
 #include "plots/PaintBox.h"
+#include "plots/PolarImages.h"
 #include "plots/PolarLabelsPainter.h"
 #include "ui_CompareView.h"
 
@@ -27,6 +28,11 @@ QString ToQt(const std::string& Text) {
 
 std::string SideText(const char* Label, const TCompareSide& Side) {
     return std::string(Label) + ": " + Side.Antenna + ", " + Side.Range.Text();
+}
+
+// The side as the charts' legend names it: the range too, where there is one.
+std::string LegendName(const TCompareSide& Side) {
+    return PrintableText(Side.Antenna) + (Side.Range.Open() ? "" : ", " + Side.Range.Text());
 }
 
 // Offers Names in Box, keeping what it shows when that is still one of them,
@@ -75,8 +81,9 @@ TCompareView::TCompareView(QWidget* Parent)
         QMessageBox::critical(this, QApplication::applicationName(), Message);
     };
     connect(Ui->ButtonCompare, &QPushButton::clicked, this, &TCompareView::Compare);
-    // Return in a date field compares, as the default button does elsewhere.
-    for (QLineEdit* Edit : {Ui->EditFromA, Ui->EditToA, Ui->EditFromB, Ui->EditToB})
+    // Return in any field compares, as a dialog's default button would.
+    for (QLineEdit* Edit : {Ui->EditFromA, Ui->EditToA, Ui->EditFromB, Ui->EditToB,
+                            Ui->ComboAntennaA->lineEdit(), Ui->ComboAntennaB->lineEdit()})
         connect(Edit, &QLineEdit::returnPressed, this, &TCompareView::Compare);
     auto* MapGroup = new QButtonGroup(this);
     MapGroup->addButton(Ui->RadioGroupCompareMapItem0, 0);
@@ -99,8 +106,7 @@ TCompareView::TCompareView(QWidget* Parent)
         Box->OnPaint = [this, Kind](TPaintBox&, QPainter& Canvas) {
             if (FShown) {
                 PaintCompareChart(Canvas, Kind, FShown->RecordA(), FShown->RecordB(),
-                                  PrintableText(FShown->A.Antenna),
-                                  PrintableText(FShown->B.Antenna));
+                                  LegendName(FShown->A), LegendName(FShown->B));
                 return;
             }
             PaintChartPaper(Canvas);
@@ -240,7 +246,7 @@ void TCompareView::PaintMap(QPainter& Canvas) {
         PaintPolarImage(Canvas, MapByElevation() ? FShown->ElevationMap : FShown->DistanceMap,
                         Side);
     else
-        Canvas.fillRect(0, 0, Side, Side, Qt::black);
+        PaintPolarImage(Canvas, PolarGridImage(MapByElevation()), Side);
     PaintMapLabels(Canvas, MapByElevation(), Side);
 }
 

@@ -36,8 +36,7 @@ TRangeChoice ParseRangeChoice(const std::string& From, const std::string& To) {
 std::string RangeStatusText(const TTimeRange& Range) {
     if (Range.Open())
         return {};
-    return "Showing passes recorded " + Range.Text() +
-           "; the folder's image and horizon files were not rewritten";
+    return "Only passes recorded " + Range.Text() + "; the folder's files were not rewritten";
 }
 
 std::string EmptyRangeText(const TTimeRange& Range) {

@@ -199,7 +199,7 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
     // Room for a date and the clear button, whatever the font.
     for (QLineEdit* Edit : {Ui->EditFrom, Ui->EditTo}) {
         Edit->setMinimumWidth(Edit->fontMetrics().horizontalAdvance("2026-12-31") +
-                              2 * Edit->fontMetrics().height());
+                              3 * Edit->fontMetrics().height());
         connect(Edit, &QLineEdit::editingFinished, this, &TFormMain::EditRangeChange);
         // The clear button empties the field without finishing the edit.
         connect(Edit, &QLineEdit::textChanged, this, [this](const QString& Text) {
