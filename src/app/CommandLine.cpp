@@ -25,6 +25,7 @@ std::optional<std::size_t> DateOption(const std::string& Option) {
     return std::nullopt;
 }
 
+
 // Qt's options that take a value, and those that stand alone.
 constexpr std::array<std::string_view, 14> QtValueOptions = {
     "platform",    "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",

@@ -7,6 +7,7 @@
 #include "components/Paths.h"
 #include "data/PassPipeline.h"
 
+
 namespace vantreo {
 
 namespace {
@@ -81,7 +82,8 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     FTotals.PassFiles += static_cast<std::int64_t>(FPrefixes.size());
     // A folder that cannot be listed may hold passes: it keeps its place, so
     // the antennas after it keep their colours.
-    const bool Unlisted = !Handle || (!FUnreadable.empty() && FUnreadable.back().Folder == Folder);
+    const bool Unlisted =
+        !Handle || (!FUnreadable.empty() && FUnreadable.back().Folder == Folder);
     FAntennas->Last().ColourNumber = FPassFolders;
     if (!FPrefixes.empty() || Unlisted)
         ++FPassFolders;
