@@ -115,6 +115,10 @@ TCompareView::TCompareView(QWidget* Parent)
     Ui->PaintBoxDiffMap->setMouseTracking(true);
     Ui->PaintBoxDiffMap->installEventFilter(this);
     Ui->MemoSummary->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Room for a date and the field's frame.
+    for (QLineEdit* Edit : {Ui->EditFromA, Ui->EditToA, Ui->EditFromB, Ui->EditToB})
+        Edit->setFixedWidth(fontMetrics().horizontalAdvance("2026-12-31") +
+                            fontMetrics().height());
     FitScale();
     SetIdleStatus();
 }
@@ -255,11 +259,12 @@ void TCompareView::PaintScale(QPainter& Canvas) {
                        palette().color(QPalette::WindowText));
 }
 
-// The bar takes the width its labels need beside a map of the current size.
+// The bar takes the width its labels need beside a map of the current size,
+// and asks only for the height of its smallest form, so that the window can
+// still shrink.
 void TCompareView::FitScale() {
-    const TDiffBarLayout Bar = DifferenceBarLayoutFor(font(), MapSide());
-    Ui->PaintBoxDiffScale->setFixedWidth(Bar.Width);
-    Ui->PaintBoxDiffScale->setMinimumHeight(Bar.Height);
+    Ui->PaintBoxDiffScale->setFixedWidth(DifferenceBarLayoutFor(font(), MapSide()).Width);
+    Ui->PaintBoxDiffScale->setMinimumHeight(DifferenceBarLayoutFor(font(), 0).Height);
 }
 
 void TCompareView::ShowReadout(int X, int Y) {
@@ -279,8 +284,13 @@ bool TCompareView::eventFilter(QObject* Watched, QEvent* Event) {
             Ui->StatusBarCompare->showMessage(FIdleStatus);
         }
     }
-    if (Watched == Ui->PaintBoxDiffMap && Event->type() == QEvent::Resize)
+    // The map's box is kept square, so that the bar stands right beside the
+    // map and the summary takes whatever width is left.
+    if (Watched == Ui->PaintBoxDiffMap && Event->type() == QEvent::Resize) {
+        TPaintBox* Map = Ui->PaintBoxDiffMap;
+        Map->setMaximumWidth(std::max(Map->minimumWidth(), Map->height()));
         FitScale();
+    }
     return QWidget::eventFilter(Watched, Event);
 }
 

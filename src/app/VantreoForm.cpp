@@ -181,8 +181,7 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
     OpenButton->setMinimumHeight(Ui->ButtonRefresh->minimumHeight());
     FRecentMenu = new QMenu(OpenButton);
     OpenButton->setMenu(FRecentMenu);
-    Ui->LayoutControls->insertWidget(Ui->LayoutControls->indexOf(Ui->ButtonRefresh), OpenButton, 0,
-                                     Qt::AlignBottom);
+    Ui->LayoutButtons->insertWidget(Ui->LayoutButtons->indexOf(Ui->ButtonRefresh), OpenButton);
     if (FSettings)
         FSettings->FolderShown(FRootFolder);
     FillRecentMenu();
@@ -196,23 +195,28 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
             FRange = Choice.Range;
         }
     }
-    // Room for a date and the clear button, whatever the font.
     for (QLineEdit* Edit : {Ui->EditFrom, Ui->EditTo}) {
-        Edit->setMinimumWidth(Edit->fontMetrics().horizontalAdvance("2026-12-31") +
-                              3 * Edit->fontMetrics().height());
         connect(Edit, &QLineEdit::editingFinished, this, &TFormMain::EditRangeChange);
-        // The clear button empties the field without finishing the edit.
+        // Emptied, a field opens its end at once.
         connect(Edit, &QLineEdit::textChanged, this, [this](const QString& Text) {
             if (Text.isEmpty())
                 EditRangeChange();
         });
     }
+    // "Compare..." at the end of the tab bar, where it takes no room from the
+    // controls below.
     auto* CompareAction = new QAction("Co&mpare\u2026", this);
     CompareAction->setObjectName("ActionCompare");
     CompareAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    CompareAction->setToolTip("Compare\u2026 (Ctrl+D): two antennas, or one antenna before "
+                              "and after, sky cell by sky cell");
     connect(CompareAction, &QAction::triggered, this, &TFormMain::OpenCompareView);
     addAction(CompareAction);
-    connect(Ui->ButtonCompare, &QPushButton::clicked, this, &TFormMain::OpenCompareView);
+    auto* CompareButton = new QToolButton(this);
+    CompareButton->setObjectName("ButtonCompare");
+    CompareButton->setDefaultAction(CompareAction);
+    CompareButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Ui->PageControlPlots->setCornerWidget(CompareButton, Qt::TopRightCorner);
 
     const std::pair<TPaintBox*, TChartKind> Charts[] = {
         {Ui->PaintBoxDistance, TChartKind::ckDistance},
@@ -241,6 +245,9 @@ void TFormMain::FormCreate() {
 
 void TFormMain::FitToFont() {
     const int Line = fontMetrics().height();
+    // Room for a date and the field's frame.
+    for (QLineEdit* Edit : {Ui->EditFrom, Ui->EditTo})
+        Edit->setFixedWidth(fontMetrics().horizontalAdvance("2026-12-31") + Line);
     const int ChartWidth = ChartMinimumWidthInLines * Line;
     for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
         Box->setMinimumSize(ChartWidth, ChartMinimumHeightInLines * Line);
@@ -365,10 +372,18 @@ void TFormMain::EditRangeChange() {
 void TFormMain::OpenCompareView() {
     if (!FCompareView) {
         FCompareView = new TCompareView(this);
-        // As large as designed where the screen allows, over this window.
-        QRect Placed(QPoint(0, 0),
-                     FCompareView->size().boundedTo(AvailableArea().size() - QSize(40, 60)));
+        // As large as designed where the screen allows, over this window
+        // and on the screen.
+        const QRect Available = AvailableArea();
+        const QSize Frame = (QSizeF(FrameAllowance) / devicePixelRatioF()).toSize();
+        QRect Placed(QPoint(0, 0), FCompareView->size()
+                                       .boundedTo(Available.size() - Frame)
+                                       .expandedTo(FCompareView->minimumSizeHint()));
         Placed.moveCenter(geometry().center());
+        Placed.moveRight(std::min(Placed.right(), Available.right() - Frame.width()));
+        Placed.moveBottom(std::min(Placed.bottom(), Available.bottom() - Frame.height()));
+        Placed.moveLeft(std::max(Placed.left(), Available.left()));
+        Placed.moveTop(std::max(Placed.top(), Available.top() + Frame.height()));
         FCompareView->setGeometry(Placed);
     }
     OfferAntennasToCompare();
