@@ -49,6 +49,8 @@ constexpr int ChartMinimumHeightInLines = 7;
 // Room for a window manager's title bar and borders, in screen pixels: they
 // do not grow with the application's scale factor.
 constexpr QSize FrameAllowance(8, 32);
+// A line edit's frame and margins around its text, in pixels.
+constexpr int DateFieldFrame = 9;
 
 QString ToQt(const std::string& Text) {
     return QString::fromStdString(Text);
@@ -245,9 +247,13 @@ void TFormMain::FormCreate() {
 
 void TFormMain::FitToFont() {
     const int Line = fontMetrics().height();
-    // Room for a date and the field's frame.
-    for (QLineEdit* Edit : {Ui->EditFrom, Ui->EditTo})
-        Edit->setFixedWidth(fontMetrics().horizontalAdvance("2026-12-31") + Line);
+    // Room for a date and the field's frame: a little more where the row
+    // beside the radio groups has it to spare, no more than the text where not.
+    const int Date = fontMetrics().horizontalAdvance("2026-12-31");
+    for (QLineEdit* Edit : {Ui->EditFrom, Ui->EditTo}) {
+        Edit->setMinimumWidth(Date + DateFieldFrame);
+        Edit->setMaximumWidth(Date + std::max(DateFieldFrame, Line / 2));
+    }
     const int ChartWidth = ChartMinimumWidthInLines * Line;
     for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
         Box->setMinimumSize(ChartWidth, ChartMinimumHeightInLines * Line);

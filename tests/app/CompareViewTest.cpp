@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <filesystem>
 
@@ -111,7 +112,7 @@ private slots:
         Form.show();
         WaitForReload(Form);
         QVERIFY(Form.CompareView() == nullptr);
-        QTest::mouseClick(Child<QPushButton>(Form, "ButtonCompare"), Qt::LeftButton);
+        QTest::mouseClick(Child<QToolButton>(Form, "ButtonCompare"), Qt::LeftButton);
         TCompareView* View = Form.CompareView();
         QVERIFY(View != nullptr);
         QVERIFY(View->isVisible());
