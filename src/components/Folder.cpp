@@ -142,8 +142,12 @@ std::optional<std::int64_t> TFolder::RegularFileSize(const std::string& Name) co
 std::FILE* TFolder::OpenFileForReading(const std::string& Name, std::int64_t& Size) const {
     const std::string FileName = FPath + Name;
     const std::optional<std::int64_t> Known = RegularFileSize(Name);
-    if (!Known)
-        ThrowOpenError(FileName, NotRegular);
+    if (!Known) {
+        // A missing file is named as missing, not as some other kind of file.
+        std::error_code Ec;
+        const bool Exists = std::filesystem::exists(ToFsPath(FileName), Ec);
+        ThrowOpenError(FileName, Exists || Ec ? NotRegular : SystemErrorText(ENOENT));
+    }
     std::FILE* File = _wfopen(ToFsPath(FileName).c_str(), L"rb");
     if (File == nullptr)
         ThrowOpenError(FileName, SystemErrorText(errno));

@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace vantreo {
 namespace {
 
 TEST(Folder, FindsAFileIgnoringLetterCaseWhenTheExactNameIsMissing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows folds letter case itself: two spellings are one file";
+#endif
     test::TTempDir Dir;
     Dir.Write("pass.dat", "");
     Dir.Write("PASS.DAT", "");
@@ -21,7 +26,9 @@ TEST(Folder, FindsAFileIgnoringLetterCaseWhenTheExactNameIsMissing) {
     Dir.MakeDir("c/TELEM.DAT");
     Dir.Write("d/Ätelem.dat", "");
     std::filesystem::create_directories(Dir.Path() + "e");
+#ifndef _WIN32
     ::mkfifo((Dir.Path() + "e/TELEM.DAT").c_str(), 0600);
+#endif
     Dir.Write("e/Telem.dat", "");
     const struct {
         const char* Folder;
@@ -47,6 +54,9 @@ TEST(Folder, FindsAFileIgnoringLetterCaseWhenTheExactNameIsMissing) {
 // The folder is listed once, at the first lookup that needs it: however many
 // pairs are missing their exact names, a folder costs one listing.
 TEST(Folder, ListsTheFolderOnceForEveryLookupIgnoringCase) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows folds letter case itself: two spellings are one file";
+#endif
     test::TTempDir Dir;
     Dir.Write("APASS.DAT", "");
     const auto Folder = TFolder::Open(Dir.Path());
@@ -62,7 +72,9 @@ TEST(Folder, OpensOnlyRegularFilesAndNamesWhatItRefuses) {
     test::TTempDir Dir;
     Dir.Write("f.dat", "12345");
     Dir.MakeDir("sub.dat");
+#ifndef _WIN32
     ::mkfifo((Dir.Path() + "fifo.dat").c_str(), 0600);
+#endif
     const auto Folder = TFolder::Open(Dir.Path());
     std::int64_t Size = 0;
     std::FILE* File = Folder->OpenFileForReading("f.dat", Size);
@@ -71,7 +83,9 @@ TEST(Folder, OpensOnlyRegularFilesAndNamesWhatItRefuses) {
     EXPECT_EQ(Size, 5);
     const std::pair<const char*, const char*> Refused[] = {
         {"sub.dat", "it is not a regular file"},
+#ifndef _WIN32
         {"fifo.dat", "it is not a regular file"},
+#endif
         {"none.dat", "No such file or directory"},
     };
     for (const auto& [Name, Cause] : Refused) {

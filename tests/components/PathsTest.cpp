@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace vantreo {
 namespace {
@@ -13,6 +15,9 @@ namespace {
 // Any name the file system takes is written, up to the longest: the
 // temporary file beside it never needs a longer name than the final one.
 TEST(WriteFileAtomically, WritesEveryNameTheFileSystemTakes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "file modes, and names as long as the folder's path allows, are POSIX matters";
+#else
     test::TTempDir Dir;
     const mode_t Mask = ::umask(0);
     ::umask(Mask);
@@ -35,6 +40,7 @@ TEST(WriteFileAtomically, WritesEveryNameTheFileSystemTakes) {
         EXPECT_EQ(E.Cause(), "cannot replace the file: File name too long");
     }
     EXPECT_TRUE(std::filesystem::is_empty(Dir.Path()));
+#endif
 }
 
 } // namespace
