@@ -102,8 +102,8 @@ TCompareView::TCompareView(QWidget* Parent)
         {Ui->PaintBoxCompareDistance, TChartKind::ckDistance},
         {Ui->PaintBoxCompareElevation, TChartKind::ckElevation},
         {Ui->PaintBoxCompareAzimuth, TChartKind::ckAzimuth}};
-    for (const auto& [Box, Kind] : Charts)
-        Box->OnPaint = [this, Kind](TPaintBox&, QPainter& Canvas) {
+    for (const auto& [Box, ChartKind] : Charts)
+        Box->OnPaint = [this, Kind = ChartKind](TPaintBox&, QPainter& Canvas) {
             if (FShown) {
                 PaintCompareChart(Canvas, Kind, FShown->RecordA(), FShown->RecordB(),
                                   LegendName(FShown->A), LegendName(FShown->B));
@@ -117,8 +117,7 @@ TCompareView::TCompareView(QWidget* Parent)
     Ui->MemoSummary->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // Room for a date and the field's frame.
     for (QLineEdit* Edit : {Ui->EditFromA, Ui->EditToA, Ui->EditFromB, Ui->EditToB})
-        Edit->setFixedWidth(fontMetrics().horizontalAdvance("2026-12-31") +
-                            fontMetrics().height());
+        Edit->setFixedWidth(fontMetrics().horizontalAdvance("2026-12-31") + fontMetrics().height());
     FitScale();
     SetIdleStatus();
 }

@@ -402,6 +402,7 @@ void TFormMain::OfferAntennasToCompare() {
     if (!FCompareView)
         return;
     std::vector<std::string> Names;
+    Names.reserve(static_cast<std::size_t>(FAntennas->Count()));
     for (int N = 0; N < FAntennas->Count(); ++N)
         Names.push_back(FAntennas->Items(N).Name);
     FCompareView->SetSource(FRootFolder, Names);

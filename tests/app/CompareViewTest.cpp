@@ -224,11 +224,12 @@ private slots:
                 if (Picture.pixel(X, Y) == Difference)
                     Rows.push_back(Y);
         QVERIFY(Rows.size() > 50);
-        std::nth_element(Rows.begin(), Rows.begin() + Rows.size() / 2, Rows.end());
+        const auto Middle = Rows.begin() + static_cast<std::ptrdiff_t>(Rows.size() / 2);
+        std::nth_element(Rows.begin(), Middle, Rows.end());
         const int Expected = DbToY(Layout.Frame.Bottom, Layout.Frame.Top, 36, 0);
         const int PerDb = (Layout.Frame.Bottom - Layout.Frame.Top) / TopOfDbAxis;
-        QVERIFY2(std::abs(Rows[Rows.size() / 2] - Expected) <= PerDb + 1,
-                 qPrintable(QString("%1 / %2").arg(Rows[Rows.size() / 2]).arg(Expected)));
+        QVERIFY2(std::abs(*Middle - Expected) <= PerDb + 1,
+                 qPrintable(QString("%1 / %2").arg(*Middle).arg(Expected)));
     }
 
     void OneAntennaInTwoRangesComparesBeforeWithAfter() {
