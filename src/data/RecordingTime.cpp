@@ -131,7 +131,8 @@ std::string IsoDateText(std::int64_t Days) {
     const std::int64_t Day = Doy - (153 * Mp + 2) / 5 + 1;
     const std::int64_t Month = Mp < 10 ? Mp + 3 : Mp - 9;
     const std::int64_t Year = Yoe + Era * 400 + (Month <= 2 ? 1 : 0);
-    char Text[32];
+    // Room for any 64-bit fields, so that no compiler sees a possible cut.
+    char Text[64];
     std::snprintf(Text, sizeof Text, "%04lld-%02lld-%02lld", static_cast<long long>(Year),
                   static_cast<long long>(Month), static_cast<long long>(Day));
     return Text;
@@ -140,7 +141,7 @@ std::string IsoDateText(std::int64_t Days) {
 std::string IsoDateTimeText(std::int64_t Seconds) {
     const std::int64_t Days = FloorDiv(Seconds, SecondsPerDay);
     const std::int64_t OfDay = Seconds - Days * SecondsPerDay;
-    char Clock[16];
+    char Clock[64];
     std::snprintf(Clock, sizeof Clock, " %02lld:%02lld:%02lld",
                   static_cast<long long>(OfDay / 3600), static_cast<long long>(OfDay / 60 % 60),
                   static_cast<long long>(OfDay % 60));
