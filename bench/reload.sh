@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Whole-process benchmark: one batch reload of a large archive, warm cache,
-# side by side with cat and wc -l over the same files (the hardware's floor).
+# Whole-process benchmark: batch reloads of a large archive, warm page cache,
+# side by side with cat and wc -l over the same files (the hardware's floor):
+# reading everything (--no-cache), the first reload that fills the cache of
+# pass results, a reload with nothing changed, one after NEW new passes per
+# antenna, and a change of the signal range in the window (a probe).
 # Prints a table and appends it to bench/results.txt (not committed).
 #
-#   bench/reload.sh            # 10 antennas x 300 passes, about 1 GB
+#   bench/reload.sh                   # 10 antennas x 300 passes, about 1 GB
+#   PASSES=1500 LONG_LINE=0 bench/reload.sh   # about 5 GB
 # Settings by environment: BUILD (default build/release), VANTREO_BENCH_DIR
 # (default /tmp/vantreo-bench), ANTENNAS, PASSES, SAMPLES (per pass),
 # LONG_LINE (bytes of the pathological line, 0 to skip), MANY_ANTENNAS (folders
-# of one sample each whose peak memory is measured, 0 to skip), RUNS (best of).
+# of one sample each whose peak memory is measured, 0 to skip), RUNS (best of),
+# NEW (new passes per antenna). The cache of pass results lives in
+# $VANTREO_BENCH_DIR/cache-home, never in the user's.
 set -euo pipefail
 
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -24,6 +30,8 @@ RESULTS=${RESULTS:-$HERE/results.txt}
 VANTREO=$BUILD/src/app/vantreo
 MAKE_ARCHIVE=$BUILD/bench/vantreo_bench_archive
 GAPS=$BUILD/bench/vantreo_bench_gaps
+WINDOW=$BUILD/bench/vantreo_bench_window
+NEW=${NEW:-10}
 for Tool in "$VANTREO" "$MAKE_ARCHIVE" "$GAPS"; do
     [[ -x $Tool ]] || { echo "missing $Tool: build the release preset first" >&2; exit 1; }
 done
@@ -50,7 +58,19 @@ cat "${FILES[@]}" >/dev/null
 
 TIMES=$(mktemp)
 OUT=$(mktemp)
-trap 'rm -f "$TIMES" "$OUT"' EXIT
+CACHE_HOME=$WORK/cache-home
+CACHE=$CACHE_HOME/vantreo
+export XDG_CACHE_HOME=$CACHE_HOME
+# The window probe's choices go to a settings folder of its own.
+export XDG_CONFIG_HOME=$WORK/config-home
+NEWONLY=$WORK/new-passes
+cleanup() {
+    rm -f "$TIMES" "$OUT"
+    rm -rf "$CACHE_HOME" "$CACHE_HOME.full" "$NEWONLY"
+    find "$ARCHIVE" -name 'NEW-*' -delete 2>/dev/null || true
+}
+trap cleanup EXIT
+cleanup
 
 # One timed run of a command, its output into OUTPUT; keeps in WALL_<KEY>,
 # CPU_<KEY> (user + system) and RSS_<KEY> (MB) the run with the shortest wall
@@ -74,13 +94,47 @@ for ((Run = 0; Run < RUNS; ++Run)); do
     # cat writes to /dev/null, so that it times the reading alone.
     measure_once CAT /dev/null cat "${FILES[@]}"
     measure_once WC "$OUT" wc -l "${FILES[@]}"
-    measure_once V "$OUT" "$VANTREO" --batch "$ARCHIVE"
+    measure_once V "$OUT" "$VANTREO" --batch --no-cache "$ARCHIVE"
+    rm -rf "$CACHE_HOME"
+    measure_once FIRST /dev/null "$VANTREO" --batch "$ARCHIVE"
+    measure_once WARM /dev/null "$VANTREO" --batch "$ARCHIVE"
 done
 CAT_WALL=$WALL_CAT CAT_CPU=$CPU_CAT CAT_RSS=$RSS_CAT
 WC_WALL=$WALL_WC WC_CPU=$CPU_WC WC_RSS=$RSS_WC
 V_WALL=$WALL_V V_CPU=$CPU_V V_RSS=$RSS_V
 SAMPLES_READ=$(sed -n 's/.* pass pairs, \([0-9]*\) samples; files in .*/\1/p' "$OUT" | tail -1)
 GAP=$("$GAPS" "$ARCHIVE/" "$ARCHIVE/")
+CACHE_BYTES=$(du -sb "$CACHE" | cut -f1)
+SIGNAL=-
+if [[ -x $WINDOW ]]; then
+    SIGNAL=$(QT_QPA_PLATFORM=offscreen "$WINDOW" "$ARCHIVE/" 10 2>/dev/null | sed -n 's/^signal_range_ms //p')
+fi
+
+# NEW new passes per antenna (copies of old ones under new names, as settled
+# as the archive), beside a tree that holds only them: reading them alone is
+# the least a reload after them can cost. Every run starts from the cache as
+# it was before they came.
+cp -a "$CACHE_HOME" "$CACHE_HOME.full"
+for Folder in "$ARCHIVE"/*/; do
+    Name=$(basename "$Folder")
+    mkdir -p "$NEWONLY/$Name"
+    mapfile -t Passes < <(find "$Folder" -maxdepth 1 -name '*pass.dat' | sort | head -n "$NEW")
+    for Pass in "${Passes[@]}"; do
+        Prefix=$(basename "$Pass" pass.dat)
+        for Kind in pass telem; do
+            cp "$Folder$Prefix$Kind.dat" "${Folder}NEW-$Prefix$Kind.dat"
+            cp "$Folder$Prefix$Kind.dat" "$NEWONLY/$Name/NEW-$Prefix$Kind.dat"
+        done
+    done
+done
+find "$ARCHIVE" "$NEWONLY" -name 'NEW-*' -exec touch -d '-1 hour' {} +
+cat "$ARCHIVE"/*/NEW-* "$NEWONLY"/*/* >/dev/null
+for ((Run = 0; Run < RUNS; ++Run)); do
+    rm -rf "$CACHE_HOME"
+    cp -a "$CACHE_HOME.full" "$CACHE_HOME"
+    measure_once NEW /dev/null "$VANTREO" --batch "$ARCHIVE"
+    measure_once NEWONLY /dev/null "$VANTREO" --batch --no-cache "$NEWONLY"
+done
 
 LONG_RSS=- NORMAL_RSS=- LONG_WALL=-
 if ((LONG_LINE > 0)); then
@@ -134,7 +188,20 @@ row() { # NAME WALL CPU RSS
     printf "%-18s %8s %8s %9s %11s %10s %8s %8s\n" "" "wall s" "cpu s" "MB/s" "Msamples/s" "peak MB" "x cat" "x wc -l"
     row "cat" "$CAT_WALL" "$CAT_CPU" "$CAT_RSS"
     row "wc -l" "$WC_WALL" "$WC_CPU" "$WC_RSS"
-    row "vantreo --batch" "$V_WALL" "$V_CPU" "$V_RSS" "$SAMPLES_READ"
+    row "--no-cache" "$V_WALL" "$V_CPU" "$V_RSS" "$SAMPLES_READ"
+    row "first, empty cache" "$WALL_FIRST" "$CPU_FIRST" "$RSS_FIRST"
+    row "nothing changed" "$WALL_WARM" "$CPU_WARM" "$RSS_WARM"
+    row "$NEW new per antenna" "$WALL_NEW" "$CPU_NEW" "$RSS_NEW"
+    row "those passes alone" "$WALL_NEWONLY" "$CPU_NEWONLY" "$RSS_NEWONLY"
+    awk -v f="$WALL_FIRST" -v w="$WALL_WARM" -v n="$WALL_NEW" -v o="$WALL_NEWONLY" -v v="$V_WALL" \
+        -v cf="$CPU_FIRST" -v cw="$CPU_WARM" -v cv="$CPU_V" -v c="$CACHE_BYTES" -v b="$BYTES" 'BEGIN {
+        printf "first reload: %+.1f %% wall (%+.1f %% cpu) against --no-cache (target at most +10 %%)\n", (f / v - 1) * 100, (cf / cv - 1) * 100
+        printf "nothing changed: %.1f %% of the --no-cache wall time, %.1f %% of its cpu (target under 5 %%)\n", w / v * 100, cw / cv * 100
+        printf "after new passes: %.2f s against %.2f s allowed (5 %% of --no-cache + reading them alone)\n", n, 0.05 * v + o
+        printf "cache: %.1f MB, %.2f %% of the archive (target under 5 %%)\n", c / 1e6, c / b * 100
+    }'
+    echo "signal range in the window, nothing changed (ms): ${SIGNAL:--} (target under 100)"
+    echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
     echo "samples read: $SAMPLES_READ; window's longest wait during the reload: $GAP"
     if ((MANY_ANTENNAS > 0)); then
         echo "$MANY_ANTENNAS antennas of one sample each: peak $MANY_RSS MB in $MANY_WALL s; with --export: peak $MANY_EXPORT_RSS MB"

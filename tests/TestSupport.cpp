@@ -3,6 +3,7 @@
 #include "components/Paths.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,8 +21,54 @@
 
 namespace vantreo::test {
 
+void SetEnvironment(const char* Name, const std::string& Value) {
+#ifdef _WIN32
+    ::_putenv_s(Name, Value.c_str());
+#else
+    ::setenv(Name, Value.c_str(), 1);
+#endif
+}
+
 namespace {
 std::atomic<int> Counter{0};
+
+// Every test program keeps its cache of pass results and its settings in a
+// folder of its own, never in the user's: XDG_CACHE_HOME and XDG_CONFIG_HOME
+// point there before any test runs, and it goes when the program ends.
+class TPrivateUserFolders {
+public:
+    TPrivateUserFolders()
+        : FBase(std::filesystem::temp_directory_path() /
+                ("vantreo-test-user-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(FBase);
+        std::filesystem::create_directories(FBase / "cache");
+        std::filesystem::create_directories(FBase / "config");
+        SetEnvironment("XDG_CACHE_HOME", FromFsPath(FBase / "cache"));
+        SetEnvironment("XDG_CONFIG_HOME", FromFsPath(FBase / "config"));
+        // Where the cache and the settings go on Windows.
+        SetEnvironment("LOCALAPPDATA", FromFsPath(FBase / "cache"));
+        SetEnvironment("APPDATA", FromFsPath(FBase / "config"));
+    }
+    ~TPrivateUserFolders() {
+        std::error_code Ec;
+        std::filesystem::remove_all(FBase, Ec);
+    }
+
+private:
+    std::filesystem::path FBase;
+};
+const TPrivateUserFolders PrivateUserFolders;
+} // namespace
+
+std::string UserCacheRoot() {
+    return std::getenv("XDG_CACHE_HOME");
+}
+
+void AgeFiles(const std::string& Root, std::chrono::seconds Age) {
+    const auto When = std::filesystem::file_time_type::clock::now() - Age;
+    for (const auto& Entry : std::filesystem::recursive_directory_iterator(ToFsPath(Root)))
+        if (Entry.is_regular_file() && Entry.last_write_time() > When)
+            std::filesystem::last_write_time(Entry.path(), When);
 }
 
 TTempDir::TTempDir() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,16 @@ private:
 
 std::string ReadWholeFile(const std::string& Path);
 
+// Sets an environment variable of this process.
+void SetEnvironment(const char* Name, const std::string& Value);
+
+// The XDG_CACHE_HOME every test of this program runs with: a temporary folder.
+std::string UserCacheRoot();
+
+// Sets the modification time of every file below Root changed within Age to
+// Age ago, as the files of an archive are: the cache stores results of
+// settled files only. Older files keep their times.
+void AgeFiles(const std::string& Root, std::chrono::seconds Age = std::chrono::hours(1));
 // Writes Contents as file Name in the folder reached from Dir through the
 // folders Chain (made when missing), each opened relative to the one
 // before: the path may be longer than the system accepts in one piece.

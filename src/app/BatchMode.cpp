@@ -5,16 +5,55 @@
 #include "app/OutputFiles.h"
 #include "app/RangedReading.h"
 #include "app/ReloadCycle.h"
+#include "app/TreeWatch.h"
 #include "components/Paths.h"
 #include "components/Text.h"
+#include "data/PassCache.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <optional>
 #include <ostream>
+#include <thread>
 
 namespace vantreo {
 
 namespace {
+
+// Set by SIGINT or SIGTERM while the batch mode watches the tree.
+std::atomic<bool> StopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+extern "C" void RequestStop(int) {
+    StopRequested = true;
+}
+
+// Catches SIGINT and SIGTERM for its lifetime, so that a watch ends between
+// two files rather than in the middle of one.
+class TStopSignals {
+public:
+    TStopSignals() {
+        StopRequested = false;
+        FInt = std::signal(SIGINT, RequestStop);
+        FTerm = std::signal(SIGTERM, RequestStop);
+    }
+    ~TStopSignals() {
+        std::signal(SIGINT, FInt == SIG_ERR ? SIG_DFL : FInt);
+        std::signal(SIGTERM, FTerm == SIG_ERR ? SIG_DFL : FTerm);
+    }
+    TStopSignals(const TStopSignals&) = delete;
+    TStopSignals& operator=(const TStopSignals&) = delete;
+
+private:
+    using THandler = void (*)(int);
+    THandler FInt;
+    THandler FTerm;
+};
+
+// Ends a reload at its driver's next turn: a stop asked for while the tree is
+// read leaves the files of antennas not yet finished as they were.
+struct EReloadStopped {};
 
 std::string Joined(const std::vector<std::string>& Names) {
     std::string Text;
@@ -103,7 +142,13 @@ private:
 // it is reported kept, so its line waits for the next folder or the end.
 class TBatchDriver : public TReloadDriver {
 public:
-    TBatchDriver(std::ostream& Out, TExporter* Exporter) : FOut(Out), FExporter(Exporter) {}
+    TBatchDriver(std::ostream& Out, TExporter* Exporter, bool StopOnSignal)
+        : FOut(Out), FExporter(Exporter), FStopOnSignal(StopOnSignal) {}
+
+    void ProcessMessages() override {
+        if (FStopOnSignal && StopRequested)
+            throw EReloadStopped{};
+    }
 
     void SetStatusText(const std::string& Text) override {
         if (!Text.empty())
@@ -131,6 +176,7 @@ public:
         FPending = false;
         ++FAntennas;
         FPassPairs += FReport.PassPairs;
+        FCachedPairs += FReport.CachedPairs;
         FSamples += FReport.Samples;
         FOut << "Antenna " << FNumber << ": " << FName << " - " << FReport.PassPairs
              << " pass pairs, " << FReport.Samples << " samples; wrote " << FName
@@ -138,9 +184,13 @@ public:
              << HorizonFileSuffix << "\n";
     }
 
-    void Summary(const std::string& Folder) {
+    void Summary(const std::string& Folder, bool Cached) {
         FOut << FAntennas << (FAntennas == 1 ? " antenna, " : " antennas, ") << FPassPairs
              << " pass pairs, " << FSamples << " samples; files in " << Folder << "\n";
+        if (Cached)
+            FOut << "Cache: " << FCachedPairs << " of " << FPassPairs
+                 << " pass pairs unchanged since they were read; " << FPassPairs - FCachedPairs
+                 << " read\n";
     }
 
     // Antennas 0 .. Kept() - 1 are complete; a record after them is one a
@@ -150,6 +200,7 @@ public:
 private:
     std::ostream& FOut;
     TExporter* FExporter;
+    const bool FStopOnSignal;
     int FKept = 0;
     bool FPending = false;
     int FNumber = 0;
@@ -157,6 +208,7 @@ private:
     TAntennaReport FReport;
     int FAntennas = 0;
     std::int64_t FPassPairs = 0;
+    std::int64_t FCachedPairs = 0;
     std::int64_t FSamples = 0;
 };
 
@@ -220,32 +272,26 @@ int ExportRange(const TCommandLine& Line, TReloadSettings Settings, TExporter& E
     return Status;
 }
 
-} // namespace
-
-int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
-             const TPictureExport& Pictures) {
-    if (Line.Compare)
-        return RunCompare(Line, Out, Err);
-    TReloadSettings Settings;
-    Settings.RootFolder = RootFolderOf(Line);
-    Settings.OutputFolder = Settings.RootFolder;
-    Settings.LowNoiseOnly = Line.LowNoiseOnly;
-    // Nothing draws from the grids once the files are written.
-    Settings.KeepGrids = false;
-
+// One reload and, when asked for, the exports. Returns the exit status;
+// raises EReloadStopped when a stop signal ends the reload.
+int ReloadOnce(const TCommandLine& Line, const TReloadSettings& Settings, std::ostream& Out,
+               std::ostream& Err, const TPictureExport& Pictures) {
     std::optional<TExporter> Exporter;
     if (!Line.ExportFolder.empty())
         Exporter.emplace(Line.ExportFolder, Pictures);
     std::unique_ptr<TAntennaList> Antennas;
     // With a range the exports come from a reading of their own.
     const bool Ranged = !Line.Range.Open();
-    TBatchDriver Batch(Out, Exporter && !Ranged ? &*Exporter : nullptr);
+    TBatchDriver Batch(Out, Exporter && !Ranged ? &*Exporter : nullptr, Line.Watch);
     TReloadCycle Cycle(Batch);
     int Status = 0;
     try {
         Cycle.Run(Settings, Antennas);
         Batch.Flush();
-        Batch.Summary(Settings.OutputFolder);
+        Batch.Summary(Settings.OutputFolder, Settings.Cache != nullptr);
+    } catch (const EReloadStopped&) {
+        Batch.Flush();
+        throw;
     } catch (const std::exception& E) {
         Out.flush();
         Err << PrintableText(E.what())
@@ -275,6 +321,50 @@ int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
     if (Exporter->Finish(*Antennas, Line.LowNoiseOnly, Out, Err) != 0)
         Status = 1;
     return Status;
+}
+
+} // namespace
+
+int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
+             const TPictureExport& Pictures, const TWatchTimings& Timings) {
+    if (Line.Compare)
+        return RunCompare(Line, Out, Err);
+    TReloadSettings Settings;
+    Settings.RootFolder = RootFolderOf(Line);
+    Settings.OutputFolder = Settings.RootFolder;
+    Settings.LowNoiseOnly = Line.LowNoiseOnly;
+    // Nothing draws from the grids once the files are written.
+    Settings.KeepGrids = false;
+    std::optional<TPassCache> Cache;
+    if (!Line.NoCache && !UserCacheFolder().empty())
+        Cache.emplace(UserCacheFolder());
+    Settings.Cache = Cache ? &*Cache : nullptr;
+    if (!Line.Watch)
+        return ReloadOnce(Line, Settings, Out, Err, Pictures);
+
+    // The tree as it is before the first reading counts as read, so that a
+    // pass landing during it is read again afterwards.
+    const TStopSignals Signals;
+    TTreeWatch Watch([Root = Settings.RootFolder] { return PassFilesFingerprint(Root); }, Timings);
+    try {
+        ReloadOnce(Line, Settings, Out, Err, Pictures);
+        Out << "Watching " << Settings.RootFolder
+            << " for new passes; Ctrl+C or SIGTERM ends the watch." << std::endl;
+        const auto Step =
+            std::min<std::chrono::milliseconds>(Timings.Poll, std::chrono::milliseconds(100));
+        while (!StopRequested) {
+            std::this_thread::sleep_for(Step);
+            if (!StopRequested && Watch.Poll(TTreeWatch::TClock::now())) {
+                Out << "Passes have changed: reading the tree again." << std::endl;
+                ReloadOnce(Line, Settings, Out, Err, Pictures);
+                Out.flush();
+            }
+        }
+    } catch (const EReloadStopped&) {
+        Out.flush();
+    }
+    Out << "Watch ended; every file written is complete." << std::endl;
+    return 0;
 }
 
 } // namespace vantreo

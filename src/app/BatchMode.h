@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/TreeWatch.h"
 
 #include "data/AntennaData.h"
 #include "plots/PolarImages.h"
@@ -35,8 +36,11 @@ struct TPictureExport {
 // read. With an export folder each kept antenna is exported as soon as its
 // files are written, then the charts follow the reload, also after a
 // failure; Pictures, when given, adds the pictures. Memory does not grow with
-// the number of antennas: a written antenna keeps only its curves.
+// the number of antennas: a written antenna keeps only its curves. Unless
+// told not to, the results of pass pairs are kept in the user's cache. With
+// Watch the tree is read again whenever its passes change (Timings) until
+// SIGINT or SIGTERM; the status is then 0.
 int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
-             const TPictureExport& Pictures = {});
+             const TPictureExport& Pictures = {}, const TWatchTimings& Timings = {});
 
 } // namespace vantreo

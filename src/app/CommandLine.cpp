@@ -60,6 +60,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
     TCommandLine Line;
     std::array<std::optional<std::int64_t>, dCount> Dates;
     bool Batch = false;
+    bool ClearCache = false;
     bool OptionsEnded = false;
     std::vector<std::string> Positional;
     const auto Fail = [](std::string Error) {
@@ -87,6 +88,12 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
             return {Line, {}};
         } else if (A == "--batch") {
             Batch = true;
+        } else if (A == "--no-cache") {
+            Line.NoCache = true;
+        } else if (A == "--clear-cache") {
+            ClearCache = true;
+        } else if (A == "--watch") {
+            Line.Watch = true;
         } else if (A == "--low-noise") {
             Line.LowNoiseOnly = true;
         } else if (A == "--screenshot") {
@@ -124,6 +131,11 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
     }
     if (Batch && Line.Mode == TRunMode::rmScreenshot)
         return Fail("--batch and --screenshot exclude each other");
+    if (ClearCache && (Batch || Line.Mode == TRunMode::rmScreenshot || Line.NoCache ||
+                       Line.LowNoiseOnly || !Positional.empty()))
+        return Fail("--clear-cache empties the cache and does nothing else");
+    if (Line.Watch && !Batch)
+        return Fail("--watch works with --batch only; the window has its own choice");
     if (!Line.ExportFolder.empty() && !Batch)
         return Fail("--export works with --batch only");
     if (Line.ScreenshotMaximised && Line.Mode != TRunMode::rmScreenshot)
@@ -149,6 +161,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
         return Fail("--compare works with --batch --export DIR");
     if (Batch)
         Line.Mode = TRunMode::rmBatch;
+    if (ClearCache)
+        Line.Mode = TRunMode::rmClearCache;
     if (Positional.size() > 1)
         return Fail("only one ROOT folder may be given");
     if (!Positional.empty()) {
@@ -163,14 +177,16 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
 std::string UsageText(const std::string& ProgramName) {
     // The text is laid out as it reads.
     // clang-format off
-    return "Usage: " + ProgramName + " [ROOT]\n"
-           "       " + ProgramName + " --batch [--low-noise] [--export DIR] [ROOT]\n"
+    return "Usage: " + ProgramName + " [--no-cache] [ROOT]\n"
+           "       " + ProgramName + " --batch [--watch] [--low-noise] [--export DIR] [--no-cache]\n"
+           "                 [ROOT]\n"
            "       " + ProgramName + " --batch [--since DATE] [--until DATE] --export DIR [ROOT]\n"
            "       " + ProgramName + " --batch --compare A B [--since DATE] [--until DATE]\n"
            "                 [--since-a DATE] [--until-a DATE] [--since-b DATE] [--until-b DATE]\n"
            "                 --export DIR [ROOT]\n"
            "       " + ProgramName + " --screenshot FILE.png [--tab N] [--maximised] [--low-noise]\n"
            "                 [ROOT]\n"
+           "       " + ProgramName + " --clear-cache\n"
            "\n"
            "Shows how well each antenna hears weather satellites, from the recorded\n"
            "passes (*pass.dat with *telem.dat) in the folder tree below ROOT. Every\n"
@@ -180,6 +196,9 @@ std::string UsageText(const std::string& ProgramName) {
            "instead, or asks for one.\n"
            "\n"
            "  --batch        read the tree and write the files without a window\n"
+           "  --watch        with --batch: keep running and write the files again\n"
+           "                 whenever passes have appeared or changed and then been\n"
+           "                 quiet for a few seconds; ends on Ctrl+C or SIGTERM\n"
            "  --low-noise    draw only low-noise samples (35 dB and more) in the images\n"
            "  --export DIR   with --batch: also write, per antenna, a 1-degree measured\n"
            "                 horizon (text and CSV), the curves and polar grids as CSV,\n"
@@ -205,6 +224,8 @@ std::string UsageText(const std::string& ProgramName) {
            "                 of the window and exit\n"
            "  --tab N        the tab shown in the screenshot (0 = the first)\n"
            "  --maximised    the screenshot of the window maximised on its screen\n"
+           "  --no-cache     read every pass again; neither use nor update the cache\n"
+           "  --clear-cache  empty the cache of pass results and exit\n"
            "  --version      print the program's version\n"
            "  --help         print this text\n"
            "\n"
@@ -212,7 +233,11 @@ std::string UsageText(const std::string& ProgramName) {
            "\n"
            "Exit status: 0 success; 1 a reload failed (the message names the file), a\n"
            "folder could not be read or standard output could not be written; 2 a\n"
-           "usage error.\n";
+           "usage error.\n"
+           "\n"
+           "What each pass adds is kept in the user's cache folder\n"
+           "($XDG_CACHE_HOME/vantreo, else ~/.cache/vantreo; %LOCALAPPDATA%\\vantreo on\n"
+           "Windows), so that a reload reads only the passes that are new or changed.\n";
     // clang-format on
 }
 

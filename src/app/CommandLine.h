@@ -9,7 +9,7 @@
 
 namespace vantreo {
 
-enum class TRunMode { rmWindow, rmBatch, rmScreenshot, rmHelp, rmVersion };
+enum class TRunMode { rmWindow, rmBatch, rmScreenshot, rmHelp, rmVersion, rmClearCache };
 
 struct TCommandLine {
     TRunMode Mode = TRunMode::rmWindow;
@@ -31,6 +31,10 @@ struct TCommandLine {
     std::string CompareB;
     TTimeRange RangeA;
     TTimeRange RangeB;
+    // Read every pass pair and neither read nor write the cache of results.
+    bool NoCache = false;
+    // Batch mode: keep running and read the tree again whenever it changes.
+    bool Watch = false;
 };
 
 // The result of parsing: the command line, or the reason it is not one.

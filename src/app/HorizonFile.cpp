@@ -35,7 +35,7 @@ std::string HorizonFileText(const TAntennaData& Antenna) {
 }
 
 void WriteHorizonFile(const TAntennaData& Antenna, const std::string& OutputFolder) {
-    WriteFileAtomically(OutputFolder + Antenna.Name + HorizonFileSuffix, HorizonFileText(Antenna));
+    ReplaceFileUnlessSame(OutputFolder + Antenna.Name + HorizonFileSuffix, HorizonFileText(Antenna));
 }
 
 } // namespace vantreo

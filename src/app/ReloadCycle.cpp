@@ -6,7 +6,14 @@
 #include "components/Errors.h"
 #include "components/Paths.h"
 #include "data/PassPipeline.h"
+#include "data/PassReader.h"
+#include "data/PassResult.h"
 
+#include <deque>
+#include <future>
+#include <optional>
+#include <string_view>
+#include <unordered_set>
 
 namespace vantreo {
 
@@ -57,6 +64,12 @@ void TReloadCycle::Run(const TReloadSettings& Settings, std::unique_ptr<TAntenna
     FImages.clear();
     FDriver.ReloadStarted();
     TreeScannerFolders.SetInitialDirectory(Settings.RootFolder);
+    // However the walk ends, the last folder's cache file is whole when the
+    // reload returns.
+    struct TWaitAtEnd {
+        TReloadCycle& Cycle;
+        ~TWaitAtEnd() { Cycle.WaitForCacheWrite(); }
+    } WaitAtEnd{*this};
     TreeScannerFolders.Scan();
 }
 
@@ -89,21 +102,9 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
         ++FPassFolders;
     if (FSettings.TimePasses || !FSettings.Range.Open())
         SelectByTime();
-    // The pairs are read ahead on worker threads but added in order, each
-    // followed by the window's turn, exactly as if read one after another.
     bool Interrupted = false;
-    if (!FPrefixes.empty() && !FDriver.Closing()) {
-        TReloadProgress Progress{Folder, 0, static_cast<int>(FPrefixes.size()), FTotals.Antennas};
-        TPassPipeline Pipeline(Handle, std::move(FPrefixes));
-        while (!Pipeline.AtEnd() && !FDriver.Closing()) {
-            if (Pipeline.ReadNext(FAntennas->Last()))
-                ++FCurrent.PassPairs;
-            ++Progress.Pass;
-            FDriver.PassRead(Progress);
-            FDriver.ProcessMessages();
-        }
-        Interrupted = !Pipeline.AtEnd();
-    }
+    if (!FPrefixes.empty() && !FDriver.Closing())
+        Interrupted = !ReadFolder(Handle);
     FDriver.SetStatusText("");
 
     TAntennaData& Antenna = FAntennas->Last();
@@ -116,12 +117,7 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     const int Number = FAntennas->Count() - 1;
     FCurrent.Samples = Antenna.SampleCount;
     TPolarImages Images = RenderPolarImages(Antenna, FSettings.LowNoiseOnly);
-    // Each file on its own, so that where writing may fail every one is tried.
-    const std::string Prefix = FSettings.OutputFolder + Antenna.Name;
-    if (FSettings.WriteFiles) {
-        WriteOutput([&] { SaveBmp32(Images.Distance, Prefix + DistanceImageSuffix); });
-        WriteOutput([&] { SaveBmp32(Images.Elevation, Prefix + ElevationImageSuffix); });
-    }
+    WriteImages(Antenna, Images);
     const TPolarImages* Written = &Images;
     if (FSettings.KeepGrids) {
         FImages.push_back(std::move(Images));
@@ -162,6 +158,29 @@ void TReloadCycle::SelectByTime() {
     FPassFiles.resize(Kept);
 }
 
+void TReloadCycle::WriteImages(const TAntennaData& Antenna, const TPolarImages& Images) {
+    if (!FSettings.WriteFiles)
+        return;
+    // Each file on its own, so that where writing may fail every one is tried.
+    const std::string Prefix = FSettings.OutputFolder + Antenna.Name;
+    WriteOutput([&] { SaveBmp32(Images.Distance, Prefix + DistanceImageSuffix); });
+    WriteOutput([&] { SaveBmp32(Images.Elevation, Prefix + ElevationImageSuffix); });
+}
+
+void TReloadCycle::Redraw(const TReloadSettings& Settings, const TAntennaList& Antennas) {
+    FSettings = Settings;
+    FTotals.FilesNotWritten = 0;
+    FTotals.FirstWriteFailure.clear();
+    for (int N = 0; N < Antennas.Count() && N < ImagesKept(); ++N) {
+        const TAntennaData& Antenna = Antennas.Items(N);
+        TPolarImages& Images = FImages[static_cast<std::size_t>(N)];
+        Images = RenderPolarImages(Antenna, FSettings.LowNoiseOnly);
+        WriteImages(Antenna, Images);
+        if (FSettings.WriteFiles)
+            WriteOutput([&] { WriteHorizonFile(Antenna, FSettings.OutputFolder); });
+    }
+}
+
 template <typename TWrite>
 void TReloadCycle::WriteOutput(TWrite Write) {
     if (!FSettings.WriteFailuresAllowed) {
@@ -174,6 +193,201 @@ void TReloadCycle::WriteOutput(TWrite Write) {
         if (FTotals.FilesNotWritten++ == 0)
             FTotals.FirstWriteFailure = E.what();
     }
+}
+
+// The pairs are read ahead on worker threads but added in order, each
+// followed by the driver's turn, exactly as if read one after another. A pair
+// whose files are as they were when its result was stored is not read: its
+// result is merged instead, which gives the same record. When every stored
+// pair of the folder is unchanged, their stored total is merged once, after
+// the last pair, instead of each result (a reload stopped before then merges
+// the results of the pairs it has passed). A pair that fails is never stored;
+// it ends the folder as it ends a full read.
+bool TReloadCycle::ReadFolder(const std::shared_ptr<const TFolder>& Handle) {
+    const std::string& Folder = Handle->Path();
+    const TPassCache* Cache = FSettings.Cache;
+    TAntennaData& Antenna = FAntennas->Last();
+    TFolderEntries Stored;
+    if (Cache != nullptr)
+        Stored = Cache->Load(Folder);
+    const std::int64_t Now = FileClockNowNs();
+
+    struct TPair {
+        std::optional<TPairKey> Key;
+        // The stored entry under the pair's pass file name, if any.
+        const TCachedPair* Entry = nullptr;
+        // Its key is the pair's: the pair is not read.
+        bool Unchanged = false;
+        std::optional<TPassResult> Result;
+    };
+    std::vector<TPair> Pairs(FPrefixes.size());
+    std::unordered_set<std::string_view> Names;
+    std::size_t Keyed = 0;
+    std::size_t Unchanged = 0;
+    for (std::size_t I = 0; I < FPrefixes.size() && Cache != nullptr; ++I) {
+        TPair& Pair = Pairs[I];
+        Pair.Key = PairKeyOf(*Handle, FPrefixes[I]);
+        if (!Pair.Key)
+            continue;
+        ++Keyed;
+        Names.insert(Pair.Key->PassName);
+        const auto Found = Stored.Pairs.find(Pair.Key->PassName);
+        if (Found != Stored.Pairs.end()) {
+            Pair.Entry = &Found->second;
+            Pair.Unchanged = Found->second.Key == *Pair.Key;
+            Unchanged += Pair.Unchanged ? 1 : 0;
+        }
+    }
+    // Two prefixes may name one pass file (names differing in case only): it
+    // is read twice, so its result counts twice and no total can stand for it.
+    const bool Duplicates = Names.size() != Keyed;
+    std::optional<TPassResult> Total;
+    if (Stored.Total && !Duplicates && Unchanged == Stored.Pairs.size())
+        Total = DecodePassResult(*Stored.Total);
+    std::vector<TPairJob> Jobs;
+    for (std::size_t I = 0; I < Pairs.size(); ++I) {
+        TPair& Pair = Pairs[I];
+        if (Pair.Unchanged && !Total) {
+            Pair.Result = DecodePassResult(Pair.Entry->Result);
+            Pair.Unchanged = Pair.Result.has_value();
+        }
+        if (!Pair.Unchanged)
+            Jobs.push_back({FPrefixes[I], Pair.Key});
+    }
+
+    // What the folder's cache file will hold: one entry per pass file, the
+    // stored ones still valid and the results just read.
+    std::vector<const TCachedPair*> Keep;
+    std::unordered_set<std::string_view> KeptNames;
+    std::deque<TCachedPair> Fresh;
+    std::size_t Reused = 0;
+    std::size_t Unstored = 0;
+    const auto KeepStored = [&](const TCachedPair& Entry) {
+        if (KeptNames.insert(Entry.Key.PassName).second) {
+            Keep.push_back(&Entry);
+            ++Reused;
+        }
+    };
+    const auto KeepFresh = [&](TCachedPair Entry) {
+        if (KeptNames.count(Entry.Key.PassName) != 0)
+            return;
+        Fresh.push_back(std::move(Entry));
+        KeptNames.insert(Fresh.back().Key.PassName);
+        Keep.push_back(&Fresh.back());
+    };
+    // The deferred results of the unchanged pairs before Visited.
+    const auto MergeUnchanged = [&](std::size_t Visited) {
+        for (std::size_t I = 0; I < Visited; ++I) {
+            if (!Pairs[I].Unchanged)
+                continue;
+            if (const auto Result = DecodePassResult(Pairs[I].Entry->Result))
+                MergePassResult(*Result, Antenna);
+            else
+                ReadPassPair(Antenna, Handle->Path() + FPrefixes[I]);
+        }
+    };
+    const auto SaveCache = [&](std::size_t Visited, bool Complete) {
+        // A reading of a time range holds only some of the folder's pairs:
+        // the cache keeps what every pair gave when all were read.
+        if (Cache == nullptr || !FSettings.Range.Open())
+            return;
+        // Pairs left unread (the driver closing, a failure) keep what they had.
+        for (std::size_t I = Visited; I < Pairs.size(); ++I)
+            if (Pairs[I].Entry != nullptr)
+                KeepStored(*Pairs[I].Entry);
+        const bool Same = Fresh.empty() && Stored.Intact && Reused == Stored.Pairs.size();
+        if (Same && (Stored.Total || !Complete)) {
+            Cache->Touch(Folder);
+            return;
+        }
+        TCacheWrite Write;
+        Write.Folder = Folder;
+        // A total only of a folder read to its end, where no pass file was
+        // read twice. When every pair read is kept, the record itself is
+        // their total: taken now, before the record goes on.
+        Write.WithTotal = Complete && !Duplicates;
+        if (Write.WithTotal && Unstored == 0)
+            Write.Total = RecordResult(Antenna);
+        Write.Keep = std::move(Keep);
+        Write.Stored = std::move(Stored);
+        Write.Fresh = std::move(Fresh);
+        StartCacheWrite(*Cache, std::move(Write));
+    };
+
+    TReloadProgress Progress{Folder, 0, static_cast<int>(FPrefixes.size()), FTotals.Antennas};
+    TPassPipeline Pipeline(Handle, std::move(Jobs));
+    std::size_t I = 0;
+    for (; I < Pairs.size() && !FDriver.Closing(); ++I) {
+        TPair& Pair = Pairs[I];
+        if (Pair.Unchanged) {
+            if (Pair.Result)
+                MergePassResult(*Pair.Result, Antenna);
+            Pair.Result.reset();
+            ++FCurrent.PassPairs;
+            ++FCurrent.CachedPairs;
+            KeepStored(*Pair.Entry);
+        } else {
+            const TPairOutcome Outcome = Pipeline.Next();
+            MergePassResult(Outcome.Result, Antenna);
+            if (Outcome.Error) {
+                if (Total)
+                    MergeUnchanged(I);
+                SaveCache(I + 1, false);
+                std::rethrow_exception(Outcome.Error);
+            }
+            if (Outcome.Present)
+                ++FCurrent.PassPairs;
+            if (Pair.Key && Cache != nullptr && Cache->MayStore(*Pair.Key, Outcome.KeyAfter, Now))
+                KeepFresh({*Pair.Key, EncodePassResult(Outcome.Result)});
+            else if (Outcome.Present)
+                ++Unstored;
+        }
+        ++Progress.Pass;
+        FDriver.PassRead(Progress);
+        FDriver.ProcessMessages();
+    }
+    const bool Complete = I == Pairs.size();
+    if (Total && Complete)
+        MergePassResult(*Total, Antenna);
+    else if (Total)
+        MergeUnchanged(I);
+    SaveCache(I, Complete);
+    return Complete;
+}
+
+// The entries kept for a folder, their total, and the writing of its cache
+// file, on a thread of its own: a folder's file runs to megabytes, and the
+// next folder is read meanwhile. One write at a time, in folder order.
+void TReloadCycle::StartCacheWrite(const TPassCache& Cache, TCacheWrite Write) {
+    WaitForCacheWrite();
+    FCacheWrite = std::async(std::launch::async, [&Cache, Write = std::move(Write)]() mutable {
+        try {
+            std::optional<std::string> Total;
+            if (Write.Total) {
+                Total = EncodePassResult(*Write.Total);
+            } else if (Write.WithTotal) {
+                TAntennaData Sum;
+                bool Whole = true;
+                for (const TCachedPair* Entry : Write.Keep) {
+                    const auto Result = DecodePassResult(Entry->Result);
+                    Whole = Whole && Result.has_value();
+                    if (!Whole)
+                        break;
+                    MergePassResult(*Result, Sum);
+                }
+                if (Whole)
+                    Total = EncodePassResult(RecordResult(Sum));
+            }
+            Cache.Save(Write.Folder, Write.Keep, Total ? &*Total : nullptr);
+        } catch (const std::exception&) {
+            // A cache that cannot be written is only slower, never wrong.
+        }
+    });
+}
+
+void TReloadCycle::WaitForCacheWrite() {
+    if (FCacheWrite.valid())
+        FCacheWrite.get();
 }
 
 void TReloadCycle::TreeScannerFileFound(TTreeScanner& Sender) {

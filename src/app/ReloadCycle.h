@@ -2,11 +2,16 @@
 
 #include "components/TreeScan.h"
 #include "data/AntennaData.h"
+#include "data/PassCache.h"
+#include "data/PassResult.h"
 #include "data/RecordingTime.h"
 #include "plots/PolarImages.h"
 
 #include <cstdint>
+#include <deque>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +24,8 @@ constexpr const char* PassFileMask = "*pass.dat";
 struct TAntennaReport {
     int PassPairs = 0;
     std::int64_t Samples = 0;
+    // Of PassPairs, those whose result came from the cache, unread.
+    int CachedPairs = 0;
 };
 
 // Where a reload stands, after each pass pair read.
@@ -77,6 +84,9 @@ struct TReloadSettings {
     std::string RootFolder;
     std::string OutputFolder;
     bool LowNoiseOnly = false;
+    // Where results of unchanged pass pairs are kept between reloads; none
+    // reads every pair and touches no cache.
+    const TPassCache* Cache = nullptr;
     // Only the passes recorded in this range are read; an open range reads all.
     TTimeRange Range{};
     // Tell the driver every pass's recording time (always done for a range).
@@ -117,6 +127,14 @@ public:
     // read stays last with what it had, and the exception reaches the caller.
     void Run(const TReloadSettings& Settings, std::unique_ptr<TAntennaList>& Antennas);
 
+    // Draws the images of the last run's antennas (Antennas, as that run
+    // filled it) anew for Settings.LowNoiseOnly and writes them and the
+    // horizon files, without reading the tree: the signal range changes how
+    // the grids are drawn, never what is read. Only after a run that kept
+    // its grids and was neither cut short nor failed. Counts write failures
+    // afresh when they are allowed, and raises them otherwise.
+    void Redraw(const TReloadSettings& Settings, const TAntennaList& Antennas);
+
     // The totals of the running or last reload.
     const TReloadTotals& Totals() const { return FTotals; }
     // The folders the last Run could not list, in walk order, each once. The
@@ -143,6 +161,26 @@ private:
     // failures are allowed, when it is counted.
     template <typename TWrite>
     void WriteOutput(TWrite Write);
+    // The antenna's two images, as WriteOutput writes.
+    void WriteImages(const TAntennaData& Antenna, const TPolarImages& Images);
+    // Adds the folder's pairs to the last record, from the cache where they
+    // are unchanged, each followed by the driver's turn. False when the
+    // driver closing stopped it before the last pair.
+    bool ReadFolder(const std::shared_ptr<const TFolder>& Handle);
+    // What a folder's cache file is to hold, handed to the writing thread.
+    struct TCacheWrite {
+        std::string Folder;
+        // Point into Stored and Fresh, which move with them.
+        std::vector<const TCachedPair*> Keep;
+        TFolderEntries Stored;
+        std::deque<TCachedPair> Fresh;
+        // Store a total; Total holds it, or else it is summed from Keep.
+        bool WithTotal = false;
+        std::optional<TPassResult> Total;
+    };
+    void StartCacheWrite(const TPassCache& Cache, TCacheWrite Write);
+    void WaitForCacheWrite();
+    std::future<void> FCacheWrite;
 
     TReloadDriver& FDriver;
     TTreeScanner TreeScannerFolders;

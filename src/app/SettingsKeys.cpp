@@ -39,6 +39,7 @@ TViewChoices StartChoices(const std::function<std::string(const char* Key)>& Sto
     Choices.LowNoiseOnly =
         LowNoiseOnCommandLine || Choice(Stored(SettingsKey::SignalRange), LowNoise, AllData, false);
     Choices.SmoothAzimuth = Choice(Stored(SettingsKey::SmoothAzimuth), True, False, false);
+    Choices.WatchForNewPasses = Choice(Stored(SettingsKey::WatchForNewPasses), True, False, true);
     return Choices;
 }
 

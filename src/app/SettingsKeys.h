@@ -13,6 +13,7 @@ namespace SettingsKey {
 constexpr const char* PolarPlot = "PolarPlot";     // PolarPlotValue
 constexpr const char* SignalRange = "SignalRange"; // SignalRangeValue
 constexpr const char* SmoothAzimuth = "SmoothAzimuth";
+constexpr const char* WatchForNewPasses = "WatchForNewPasses";
 constexpr const char* WindowGeometry = "WindowGeometry";
 // The folder the window showed last, with its trailing separator.
 constexpr const char* LastFolder = "LastFolder";
@@ -34,6 +35,7 @@ struct TViewChoices {
     bool PolarByElevation = false;
     bool LowNoiseOnly = false;
     bool SmoothAzimuth = false;
+    bool WatchForNewPasses = true;
     bool operator==(const TViewChoices&) const = default;
 };
 

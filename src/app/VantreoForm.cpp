@@ -25,6 +25,7 @@
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -112,6 +113,10 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
     connect(Ui->ButtonClose, &QPushButton::clicked, this, &TFormMain::ButtonCloseClick);
     connect(Ui->ButtonRefresh, &QPushButton::clicked, this, &TFormMain::ButtonRefreshClick);
     connect(Ui->CheckBoxSmoothAz, &QCheckBox::clicked, this, &TFormMain::CheckBoxSmoothAzClick);
+    connect(Ui->CheckBoxWatch, &QCheckBox::clicked, this, &TFormMain::CheckBoxWatchClick);
+    connect(&TimerWatch, &QTimer::timeout, this, &TFormMain::TimerWatchTimer);
+    Ui->CheckBoxWatch->setChecked(Choices.WatchForNewPasses);
+    SetCacheEnabled(true);
     // A page the user picks while a reload runs is where the user stays.
     connect(Ui->PageControlPlots, &QTabWidget::currentChanged, this, [this] {
         if (!FArrangingPages)
@@ -183,21 +188,38 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
     OpenButton->setMinimumHeight(Ui->ButtonRefresh->minimumHeight());
     FRecentMenu = new QMenu(OpenButton);
     OpenButton->setMenu(FRecentMenu);
-    Ui->LayoutButtons->insertWidget(Ui->LayoutButtons->indexOf(Ui->ButtonRefresh), OpenButton);
+    // In the row of buttons, under the watch choice, which takes that row's
+    // width and adds none to the window's.
+    Ui->LayoutButtonRow->insertWidget(Ui->LayoutButtonRow->indexOf(Ui->ButtonRefresh), OpenButton);
     if (FSettings)
         FSettings->FolderShown(FRootFolder);
     FillRecentMenu();
 
+    // The range and "Compare..." at the end of the tab bar, where they take
+    // no room from the controls below.
+    FEditFrom = new QLineEdit(this);
+    FEditFrom->setObjectName("EditFrom");
+    FEditFrom->setPlaceholderText("from date");
+    FEditFrom->setAccessibleName("From");
+    FEditFrom->setToolTip("Show only the passes recorded from this day on, YYYY-MM-DD; empty "
+                          "for no limit. The files written into the folder always describe all "
+                          "passes.");
+    FEditTo = new QLineEdit(this);
+    FEditTo->setObjectName("EditTo");
+    FEditTo->setPlaceholderText("to date");
+    FEditTo->setAccessibleName("To");
+    FEditTo->setToolTip("Show only the passes recorded until this day, YYYY-MM-DD, that day "
+                        "included; empty for no limit.");
     // The range the user left last time, when it still makes one.
     if (FSettings) {
         const auto [From, To] = FSettings->RangeTexts();
         if (const TRangeChoice Choice = ParseRangeChoice(From, To); Choice.Error.empty()) {
-            Ui->EditFrom->setText(ToQt(From));
-            Ui->EditTo->setText(ToQt(To));
+            FEditFrom->setText(ToQt(From));
+            FEditTo->setText(ToQt(To));
             FRange = Choice.Range;
         }
     }
-    for (QLineEdit* Edit : {Ui->EditFrom, Ui->EditTo}) {
+    for (QLineEdit* Edit : {FEditFrom, FEditTo}) {
         connect(Edit, &QLineEdit::editingFinished, this, &TFormMain::EditRangeChange);
         // Emptied, a field opens its end at once.
         connect(Edit, &QLineEdit::textChanged, this, [this](const QString& Text) {
@@ -205,8 +227,6 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
                 EditRangeChange();
         });
     }
-    // "Compare..." at the end of the tab bar, where it takes no room from the
-    // controls below.
     auto* CompareAction = new QAction("Co&mpare\u2026", this);
     CompareAction->setObjectName("ActionCompare");
     CompareAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -214,11 +234,17 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
                               "and after, sky cell by sky cell");
     connect(CompareAction, &QAction::triggered, this, &TFormMain::OpenCompareView);
     addAction(CompareAction);
-    auto* CompareButton = new QToolButton(this);
+    auto* Corner = new QWidget(this);
+    auto* CornerRow = new QHBoxLayout(Corner);
+    CornerRow->setContentsMargins(4, 0, 0, 0);
+    CornerRow->setSpacing(4);
+    auto* CompareButton = new QToolButton(Corner);
     CompareButton->setObjectName("ButtonCompare");
     CompareButton->setDefaultAction(CompareAction);
     CompareButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    Ui->PageControlPlots->setCornerWidget(CompareButton, Qt::TopRightCorner);
+    for (QWidget* Item : std::initializer_list<QWidget*>{FEditFrom, FEditTo, CompareButton})
+        CornerRow->addWidget(Item, 0, Qt::AlignVCenter);
+    Ui->PageControlPlots->setCornerWidget(Corner, Qt::TopRightCorner);
 
     const std::pair<TPaintBox*, TChartKind> Charts[] = {
         {Ui->PaintBoxDistance, TChartKind::ckDistance},
@@ -247,10 +273,10 @@ void TFormMain::FormCreate() {
 
 void TFormMain::FitToFont() {
     const int Line = fontMetrics().height();
-    // Room for a date and the field's frame: a little more where the row
-    // beside the radio groups has it to spare, no more than the text where not.
+    // Room for a date and the field's frame: a little more where the tab
+    // bar has it to spare, no more than the text where not.
     const int Date = fontMetrics().horizontalAdvance("2026-12-31");
-    for (QLineEdit* Edit : {Ui->EditFrom, Ui->EditTo}) {
+    for (QLineEdit* Edit : {FEditFrom, FEditTo}) {
         Edit->setMinimumWidth(Date + DateFieldFrame);
         Edit->setMaximumWidth(Date + std::max(DateFieldFrame, Line / 2));
     }
@@ -342,6 +368,33 @@ void TFormMain::showEvent(QShowEvent* Event) {
 
 void TFormMain::FormShow() {
     TimerReload.start();
+    TimerWatch.setInterval(WatchTimings.Poll);
+    TimerWatch.start();
+}
+
+void TFormMain::SetCacheEnabled(bool Enabled) {
+    const std::string Folder = UserCacheFolder();
+    if (Enabled && !Folder.empty())
+        FCache.emplace(Folder);
+    else
+        FCache.reset();
+}
+
+// Watching starts from the tree as it is when chosen.
+void TFormMain::CheckBoxWatchClick(bool Checked) {
+    SaveChoices();
+    if (Checked && FWatch)
+        FWatch->Rebase();
+    else if (Checked && FShown)
+        FWatch.emplace([Root = FRootFolder] { return PassFilesFingerprint(Root); }, WatchTimings);
+}
+
+void TFormMain::TimerWatchTimer() {
+    if (!Ui->CheckBoxWatch->isChecked() || FReloading || !FWatch)
+        return;
+    // The reload keeps the page shown, as every reload does.
+    if (FWatch->Poll(TTreeWatch::TClock::now()))
+        TimerReloadTimer();
 }
 
 void TFormMain::closeEvent(QCloseEvent* Event) {
@@ -356,12 +409,13 @@ void TFormMain::closeEvent(QCloseEvent* Event) {
 
 void TFormMain::SaveChoices() {
     if (FSettings)
-        FSettings->SaveChoices({PolarByElevation, LowNoiseOnly, SmoothAzimuth()});
+        FSettings->SaveChoices(
+            {PolarByElevation, LowNoiseOnly, SmoothAzimuth(), Ui->CheckBoxWatch->isChecked()});
 }
 
 void TFormMain::EditRangeChange() {
-    const std::string From = Ui->EditFrom->text().toStdString();
-    const std::string To = Ui->EditTo->text().toStdString();
+    const std::string From = FEditFrom->text().toStdString();
+    const std::string To = FEditTo->text().toStdString();
     const TRangeChoice Choice = ParseRangeChoice(From, To);
     if (!Choice.Error.empty()) {
         Ui->StatusBar1->showMessage(ToQt(Choice.Error + "; still showing " + FRange.Text()));
@@ -423,6 +477,8 @@ void TFormMain::OpenFolder(std::string Folder) {
     if (FSettings)
         FSettings->FolderShown(FRootFolder);
     FillRecentMenu();
+    // The watch follows the folder shown: it starts again with its reload.
+    FWatch.reset();
     TimerReloadTimer();
 }
 
@@ -460,7 +516,30 @@ void TFormMain::RadioGroupGoodSignalClick(int ItemIndex) {
     LowNoiseOnly = ItemIndex != 0;
     PlotMinDb = BottomOfDbAxis(LowNoiseOnly);
     SaveChoices();
-    TimerReloadTimer();
+    // The signal range changes how the grids are drawn, not what is read: the
+    // grids of a whole reload are drawn anew at once. A reload that runs, or
+    // one that failed or was cut short, reads the tree again.
+    if (FLastReloadWhole && !FReloading)
+        RedrawMaps();
+    else
+        TimerReloadTimer();
+}
+
+void TFormMain::RedrawMaps() {
+    TReloadSettings Settings;
+    Settings.OutputFolder = FRootFolder;
+    Settings.LowNoiseOnly = LowNoiseOnly;
+    Settings.WriteFailuresAllowed = true;
+    // Antennas read for a range draw anew on screen only.
+    Settings.WriteFiles = FReadRange.Open();
+    FCycle.Redraw(Settings, *FAntennas);
+    ReportReload(FLastReloadSeconds);
+    Ui->StatusBar1->showMessage(FIdleStatus);
+    for (int N = 0; TPaintBox* View = PolarView(N); ++N)
+        View->update();
+    for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
+        Box->update();
+    emit MapsRedrawn();
 }
 
 void TFormMain::RadioGroupPolarClick(int ItemIndex) {
@@ -513,6 +592,13 @@ QString TFormMain::RunReload() {
     Settings.RootFolder = FRootFolder;
     Settings.OutputFolder = FRootFolder;
     Settings.LowNoiseOnly = LowNoiseOnly;
+    Settings.Cache = FCache ? &*FCache : nullptr;
+    // The watch starts from the tree the first reload finds. Later reloads
+    // leave it alone: a look at the tree costs about what a reload through
+    // the cache costs, and passes that a reload of the user's has read
+    // already give at most one more reload, through the cache.
+    if (!FWatch && Ui->CheckBoxWatch->isChecked())
+        FWatch.emplace([Root = FRootFolder] { return PassFilesFingerprint(Root); }, WatchTimings);
     // A root the user may only read is shown all the same; one line in the
     // status bar says what could not be written.
     Settings.WriteFailuresAllowed = true;
@@ -520,6 +606,7 @@ QString TFormMain::RunReload() {
     // range shows it without writing them.
     Settings.Range = FRange;
     Settings.WriteFiles = FRange.Open();
+    FReadRange = FRange;
     FIdleStatus.clear();
     FNotice.clear();
     QElapsedTimer Clock;
@@ -527,9 +614,13 @@ QString TFormMain::RunReload() {
     // A request made during a failed reload still runs after it: the choice
     // the window shows must be the one its antennas were read with.
     QString Message;
+    FLastReloadWhole = false;
+    FProgressShown.invalidate();
     try {
         FCycle.Run(Settings, FAntennas);
-        ReportReload(static_cast<double>(Clock.nsecsElapsed()) / 1e9);
+        FLastReloadSeconds = static_cast<double>(Clock.nsecsElapsed()) / 1e9;
+        ReportReload(FLastReloadSeconds);
+        FLastReloadWhole = !FClosing && FCycle.ImagesKept() == FAntennas->Count();
     } catch (const std::exception& E) {
         Ui->StatusBar1->clearMessage();
         Message = FailureMessage(E);
@@ -582,6 +673,11 @@ void TFormMain::SetStatusText(const std::string& Text) {
 }
 
 void TFormMain::PassRead(const TReloadProgress& Progress) {
+    constexpr qint64 ProgressEveryMs = 100;
+    if (FProgressShown.isValid() && FProgressShown.elapsed() < ProgressEveryMs &&
+        Progress.Pass != Progress.PassCount)
+        return;
+    FProgressShown.start();
     Ui->StatusBar1->showMessage(ToQt(ProgressText(Progress)));
 }
 

@@ -2,11 +2,14 @@
 
 #include "app/CompareView.h"
 #include "app/ReloadCycle.h"
+#include "app/TreeWatch.h"
 #include "app/WindowSettings.h"
 #include "components/VersInfo.h"
 #include "data/AntennaData.h"
+#include "data/PassCache.h"
 #include "plots/Readout.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -23,6 +26,7 @@ class TFormMain;
 }
 
 class QAction;
+class QLineEdit;
 class QMenu;
 class QPainter;
 
@@ -55,6 +59,13 @@ public:
     bool Reloading() const { return FReloading; }
     // How many reloads have run since the window was made.
     int ReloadsRun() const { return FReloadsRun; }
+
+    // Keeps results of pass pairs in the user's cache (the default) or reads
+    // every pair at every reload and touches no cache.
+    void SetCacheEnabled(bool Enabled);
+    // How often the tree is looked at and how long it must then be quiet,
+    // while "Watch for new passes" is chosen; set before the window is shown.
+    TWatchTimings WatchTimings;
 
     // How a failure that ended a reload reaches the user; a message box
     // titled with the application's name unless replaced (tests, screenshots).
@@ -109,6 +120,8 @@ public:
 signals:
     // A reload has ended, finished or failed; the window is idle again.
     void ReloadFinished();
+    // A change of the signal range has drawn the maps anew without a reload.
+    void MapsRedrawn();
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -127,7 +140,14 @@ private:
     void ButtonCloseClick();
     void ButtonRefreshClick();
     void CheckBoxSmoothAzClick();
+    void CheckBoxWatchClick(bool Checked);
+    // Looks at the tree; reloads once new passes have been quiet for the
+    // quiet time.
+    void TimerWatchTimer();
     void RadioGroupGoodSignalClick(int ItemIndex);
+    // Draws the maps and writes their files anew from the grids held, for the
+    // signal range chosen.
+    void RedrawMaps();
     void RadioGroupPolarClick(int ItemIndex);
     void TimerReloadTimer();
     void PaintBoxAnt0Paint(TPaintBox& Sender, QPainter& Canvas);
@@ -188,6 +208,9 @@ private:
     std::string FNotice;
     TVersionInfoResource VI;
     QTimer TimerReload;
+    QTimer TimerWatch;
+    std::optional<TPassCache> FCache;
+    std::optional<TTreeWatch> FWatch;
     TReloadCycle FCycle;
     std::string FRootFolder;
     bool FClosing = false;
@@ -198,6 +221,14 @@ private:
     bool FShown = false;
     bool FReloading = false;
     bool FReloadPending = false;
+    // The last reload read every folder without a failure: its grids can be
+    // drawn anew for another signal range instead of reading the tree again.
+    bool FLastReloadWhole = false;
+    double FLastReloadSeconds = 0;
+    // When the status bar last showed a reload's progress: it is shown a few
+    // times a second, not after every pass, whose text would cost more to
+    // lay out than the pass costs to read from the cache.
+    QElapsedTimer FProgressShown;
     int FReloadsRun = 0;
     // The antenna whose page was current when the reload started: its page
     // becomes current again as soon as the reload keeps it.
@@ -205,7 +236,12 @@ private:
     // Set while the window itself removes and adds pages.
     bool FArrangingPages = false;
     TExportActions* FExports;
+    // The "from date" and "to date" fields.
+    QLineEdit* FEditFrom;
+    QLineEdit* FEditTo;
     TTimeRange FRange;
+    // The range the antennas shown were read with.
+    TTimeRange FReadRange;
     QPointer<TCompareView> FCompareView;
 };
 

@@ -67,6 +67,7 @@ int RunWindow(int argc, char** argv, const TCommandLine& Line) {
             return 0;
         // The choices the user left last time, the command line over them.
         TFormMain FormMain(Folder, Line.LowNoiseOnly, true);
+        FormMain.SetCacheEnabled(!Line.NoCache);
         FormMain.show();
         return QApplication::exec();
     }
@@ -74,6 +75,7 @@ int RunWindow(int argc, char** argv, const TCommandLine& Line) {
     // Screenshot: the first reload, the tab asked for, a picture, the end.
     // Scripted, so it reads the folder it is told and remembers nothing.
     TFormMain FormMain(RootFolderOf(Line), Line.LowNoiseOnly);
+    FormMain.SetCacheEnabled(!Line.NoCache);
     int Status = 0;
     FormMain.ShowError = [&Status](const QString& Message) {
         std::cerr << Message.toStdString() << "\n";

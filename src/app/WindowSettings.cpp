@@ -20,6 +20,7 @@ void TWindowSettings::SaveChoices(const TViewChoices& Choices) {
     FSettings.setValue(SettingsKey::PolarPlot, PolarPlotValue(Choices.PolarByElevation));
     FSettings.setValue(SettingsKey::SignalRange, SignalRangeValue(Choices.LowNoiseOnly));
     FSettings.setValue(SettingsKey::SmoothAzimuth, BoolValue(Choices.SmoothAzimuth));
+    FSettings.setValue(SettingsKey::WatchForNewPasses, BoolValue(Choices.WatchForNewPasses));
 }
 
 QByteArray TWindowSettings::Geometry() const {

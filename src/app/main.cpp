@@ -4,6 +4,7 @@
 #include "components/Errors.h"
 #include "components/Paths.h"
 #include "components/VersInfo.h"
+#include "data/PassCache.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -51,6 +52,18 @@ int main(int argc, char** argv) {
     case TRunMode::rmVersion:
         std::cout << ProgramVersionText() << "\n";
         return FinishStandardOutput(Program, 0);
+    case TRunMode::rmClearCache: {
+        const std::string Folder = vantreo::UserCacheFolder();
+        if (Folder.empty()) {
+            std::cerr << Program
+                      << ": there is no cache folder: neither XDG_CACHE_HOME nor HOME is set\n";
+            return 1;
+        }
+        const int Removed = vantreo::TPassCache(Folder).Clear();
+        std::cout << "Removed " << Removed << (Removed == 1 ? " file" : " files") << " from "
+                  << Folder << "\n";
+        return FinishStandardOutput(Program, 0);
+    }
     case TRunMode::rmBatch:
         return FinishStandardOutput(Program, vantreo::RunBatch(*Parsed.Line, std::cout, std::cerr,
                                                                vantreo::PictureExporter()));

@@ -85,7 +85,7 @@ void SaveBmp32(const TBitmap32& Bitmap, const std::string& FileName) {
     } catch (const std::length_error& Error) {
         throw EInOutError(FileName, 0, Error.what());
     }
-    WriteFileAtomically(FileName, Bytes);
+    ReplaceFileUnlessSame(FileName, Bytes);
 }
 
 } // namespace vantreo

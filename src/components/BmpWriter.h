@@ -13,7 +13,8 @@ namespace vantreo {
 std::string EncodeBmp32(const TBitmap32& Bitmap);
 
 // Writes the bitmap as a BMP file, replacing any file of that name only once
-// the new one is complete. Raises EInOutError naming FileName and the cause.
+// the new one is complete; a file that holds those bytes already is left as
+// it is. Raises EInOutError naming FileName and the cause.
 void SaveBmp32(const TBitmap32& Bitmap, const std::string& FileName);
 
 } // namespace vantreo

@@ -130,6 +130,10 @@ std::vector<TFolderEntry> TFolder::List() const {
     return Entries;
 }
 
+std::optional<TFileIdentity> TFolder::FileIdentity(const std::string& Name) const {
+    return FileIdentityOf(FPath + Name);
+}
+
 std::optional<std::int64_t> TFolder::RegularFileSize(const std::string& Name) const {
     std::error_code Ec;
     const auto Path = ToFsPath(FPath + Name);
@@ -244,6 +248,10 @@ std::vector<TFolderEntry> TFolder::List() const {
     if (Error != 0)
         ThrowListError(FPath, Error);
     return Entries;
+}
+
+std::optional<TFileIdentity> TFolder::FileIdentity(const std::string& Name) const {
+    return FileIdentityAt(FHandle, Name);
 }
 
 std::optional<std::int64_t> TFolder::RegularFileSize(const std::string& Name) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/FileIdentity.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -51,6 +53,9 @@ public:
     // EInOutError naming the folder when it cannot be listed.
     std::vector<TFolderEntry> List() const;
 
+    // The identity of the regular file Name (links followed); none for
+    // anything else.
+    std::optional<TFileIdentity> FileIdentity(const std::string& Name) const;
     // Size of the regular file Name (links followed); none for anything else.
     std::optional<std::int64_t> RegularFileSize(const std::string& Name) const;
     // Name when it is a regular file; otherwise a regular file whose name

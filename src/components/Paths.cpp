@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <system_error>
 
@@ -117,6 +119,41 @@ std::string ExecutableFolder() {
 }
 
 namespace {
+// An environment variable's value; empty when it is unset.
+std::string EnvironmentText(const char* Name) {
+#ifdef _WIN32
+    const std::wstring Wide(Name, Name + std::char_traits<char>::length(Name));
+    const wchar_t* Value = _wgetenv(Wide.c_str());
+    return Value == nullptr ? std::string() : FromFsPath(std::filesystem::path(Value));
+#else
+    const char* Value = std::getenv(Name);
+    return Value == nullptr ? std::string() : std::string(Value);
+#endif
+}
+
+std::string WithDelim(std::string Folder) {
+    if (!Folder.empty() && Folder.back() != PathDelim)
+        Folder += PathDelim;
+    return Folder;
+}
+} // namespace
+
+std::string UserCacheFolder() {
+    constexpr const char* Own = "vantreo";
+#ifdef _WIN32
+    const std::string Base = EnvironmentText("LOCALAPPDATA");
+    return Base.empty() ? std::string() : WithDelim(WithDelim(FromFsPath(ToFsPath(Base))) + Own);
+#else
+    // A relative XDG_CACHE_HOME is invalid and to be ignored.
+    if (const std::string Xdg = EnvironmentText("XDG_CACHE_HOME"); !Xdg.empty() && Xdg[0] == '/')
+        return WithDelim(WithDelim(Xdg) + Own);
+    if (const std::string Home = EnvironmentText("HOME"); !Home.empty())
+        return WithDelim(WithDelim(Home) + ".cache/" + Own);
+    return {};
+#endif
+}
+
+namespace {
 // The temporary file's name: short and of fixed length, so that it fits
 // wherever the final name fits, and in the final file's folder, so that the
 // rename cannot cross file systems.
@@ -125,7 +162,7 @@ std::string TemporaryName() {
     constexpr int RandomLetters = 8;
     thread_local std::minstd_rand Generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> Pick(0, Letters.size() - 1);
-    std::string Name = ".vtmp";
+    std::string Name(TemporaryFilePrefix);
     for (int I = 0; I < RandomLetters; ++I)
         Name += Letters[Pick(Generator)];
     return Name;
@@ -146,6 +183,17 @@ int WriteSome(int Fd, const char* Data, std::size_t Size) {
 int CloseFile(int Fd) {
     return ::_close(Fd);
 }
+int OpenExisting(const std::string& Name) {
+    return ::_wopen(ToFsPath(Name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+int ReadSome(int Fd, char* Data, std::size_t Size) {
+    return ::_read(Fd, Data, static_cast<unsigned>(Size));
+}
+bool IsRegularOfSize(int Fd, std::size_t Size) {
+    struct _stat64 Status {};
+    return ::_fstat64(Fd, &Status) == 0 && (Status.st_mode & _S_IFMT) == _S_IFREG &&
+           static_cast<std::uint64_t>(Status.st_size) == Size;
+}
 #else
 // Created new, never through a link someone placed under that name.
 int CreateExclusively(const std::string& Name) {
@@ -158,8 +206,51 @@ ssize_t WriteSome(int Fd, const char* Data, std::size_t Size) {
 int CloseFile(int Fd) {
     return ::close(Fd);
 }
+// Never through a link: a link is replaced by the file, not compared.
+int OpenExisting(const std::string& Name) {
+    return ::open(ToFsPath(Name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+}
+ssize_t ReadSome(int Fd, char* Data, std::size_t Size) {
+    return ::read(Fd, Data, Size);
+}
+bool IsRegularOfSize(int Fd, std::size_t Size) {
+    struct stat Status {};
+    return ::fstat(Fd, &Status) == 0 && S_ISREG(Status.st_mode) &&
+           static_cast<std::uint64_t>(Status.st_size) == Size;
+}
 #endif
+
+// Whether FileName is a regular file that holds exactly Contents.
+bool HoldsExactly(const std::string& FileName, std::string_view Contents) {
+    const int Fd = OpenExisting(FileName);
+    if (Fd < 0)
+        return false;
+    bool Same = IsRegularOfSize(Fd, Contents.size());
+    constexpr std::size_t Piece = 1 << 16;
+    std::string Buffer(std::min(Piece, Contents.size()), '\0');
+    std::size_t At = 0;
+    while (Same && At < Contents.size()) {
+        const auto Got = ReadSome(Fd, Buffer.data(), std::min(Piece, Contents.size() - At));
+        if (Got < 0 && errno == EINTR)
+            continue;
+        Same = Got > 0 && Contents.compare(At, static_cast<std::size_t>(Got),
+                                           std::string_view(Buffer.data(), static_cast<std::size_t>(Got))) == 0;
+        At += Got > 0 ? static_cast<std::size_t>(Got) : 0;
+    }
+    // Nothing past the expected end either.
+    char Extra = 0;
+    Same = Same && ReadSome(Fd, &Extra, 1) == 0;
+    CloseFile(Fd);
+    return Same;
+}
 } // namespace
+
+bool ReplaceFileUnlessSame(const std::string& FileName, std::string_view Contents) {
+    if (HoldsExactly(FileName, Contents))
+        return false;
+    WriteFileAtomically(FileName, Contents);
+    return true;
+}
 
 void WriteFileAtomically(const std::string& FileName, std::string_view Contents) {
     const std::string Folder = ExtractFilePath(FileName);

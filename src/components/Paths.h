@@ -45,6 +45,10 @@ std::string ExecutableFileName();
 // working folder when the executable's cannot be told.
 std::string ExecutableFolder();
 
+// The program's own folder in the user's cache, with its trailing separator:
+// $XDG_CACHE_HOME/vantreo/, else ~/.cache/vantreo/ ($HOME); on Windows
+// %LOCALAPPDATA%/vantreo/. Empty when none of these is set. Not created here.
+std::string UserCacheFolder();
 #ifdef _WIN32
 // The file name of a loaded module (an HMODULE); the executable's for null.
 std::string ModuleFileName(void* Module);
@@ -56,6 +60,13 @@ std::string ModuleFileName(void* Module);
 // through an existing name or link. Raises EInOutError naming FileName and
 // the cause.
 void WriteFileAtomically(const std::string& FileName, std::string_view Contents);
+// As WriteFileAtomically, but leaves FileName alone when it is a regular
+// file that holds Contents already: a reload that changes nothing rewrites
+// nothing. True when the file was written.
+bool ReplaceFileUnlessSame(const std::string& FileName, std::string_view Contents);
+// How the names of those temporary files begin: one that is left over was
+// left by a writer that did not finish.
+constexpr std::string_view TemporaryFilePrefix = ".vtmp";
 
 // ASCII case folding, as file names and masks are compared.
 char FoldCase(char C);

@@ -182,6 +182,7 @@ struct TTreeScanner::TWalk {
 void TTreeScanner::Scan() {
     FSearchInProgress = true;
     FFileFound.clear();
+    FSizeOf.clear();
     FFileSize = 0;
     try {
         if (FInitialFolder)
@@ -214,6 +215,7 @@ void TTreeScanner::Scan() {
 
 void TTreeScanner::ReportError(const std::string& Path, std::string Cause) {
     FFileFound = Path;
+    FSizeOf.clear();
     FFileSize = 0;
     FDirectoryError = std::move(Cause);
     Fire(OnDirectoryError);
@@ -274,6 +276,7 @@ void TTreeScanner::EnterFolder(TWalk& Walk) {
     // Copies: handlers may run anything, the stack stays as it is meanwhile.
     const std::string Path = Walk.Levels[Depth].Path;
     std::shared_ptr<const TFolder> Folder = Walk.Levels[Depth].Folder;
+    FSizeOf.clear();
     FFileSize = 0;
     FFileFound = Path;
     FFolder = Folder;
@@ -315,14 +318,22 @@ void TTreeScanner::EnterFolder(TWalk& Walk) {
 
     for (const std::string& File : Files) {
         FFileFound = Path + File;
-        // The size a reader would see; 0 for anything that is not a regular file.
-        FFileSize = Folder->RegularFileSize(File).value_or(0);
+        FSizeOf = File;
+        FFileSize.reset();
         FFolder = Folder;
         Fire(OnFileFound);
     }
+    FSizeOf.clear();
     FFileSize = 0;
     FFolder.reset();
     Walk.Levels[Depth].SubFolders = std::move(SubFolders);
+}
+
+std::int64_t TTreeScanner::FileSize() const {
+    // The size a reader would see; 0 for anything that is not a regular file.
+    if (!FFileSize)
+        FFileSize = FFolder && !FSizeOf.empty() ? FFolder->RegularFileSize(FSizeOf).value_or(0) : 0;
+    return *FFileSize;
 }
 
 void TTreeScanner::Fire(const TNotifyEvent& Event) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,8 +52,10 @@ public:
     // The path last reported: a folder path ending with the separator, or a
     // file's full path.
     const std::string& FileFound() const { return FFileFound; }
-    // Size of the file being reported; 0 while a folder is reported.
-    std::int64_t FileSize() const { return FFileSize; }
+    // Size of the file being reported; 0 while a folder is reported. Looked
+    // up when first asked for: most walks never ask, and a look costs a call
+    // to the system per file.
+    std::int64_t FileSize() const;
     bool SearchInProgress() const { return FSearchInProgress; }
     // The open folder being reported (in OnDirectoryFound and OnFileFound);
     // null when it could not be opened. Files are best opened through it.
@@ -116,7 +119,10 @@ private:
     std::string FName;
     std::intptr_t FTag = 0;
     std::string FFileFound;
-    std::int64_t FFileSize = 0;
+    // The name in FFolder of the file being reported, whose size FileSize()
+    // looks up once; empty while a folder is reported.
+    std::string FSizeOf;
+    mutable std::optional<std::int64_t> FFileSize;
     std::string FInitialDirectory;
     std::shared_ptr<const TFolder> FInitialFolder;
     std::shared_ptr<const TFolder> FFolder;

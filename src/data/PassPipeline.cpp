@@ -1,6 +1,7 @@
 #include "data/PassPipeline.h"
 
 #include "components/Errors.h"
+#include "components/Paths.h"
 #include "data/PassReader.h"
 
 #include <algorithm>
@@ -21,24 +22,34 @@ std::exception_ptr NamedMemoryFailure(TPathOf PathOf, const char* Suffix) {
         return std::current_exception();
     }
 }
+
+std::vector<TPairJob> JobsOf(std::vector<std::string> Prefixes) {
+    std::vector<TPairJob> Jobs;
+    Jobs.reserve(Prefixes.size());
+    for (std::string& Prefix : Prefixes)
+        Jobs.push_back({std::move(Prefix), std::nullopt});
+    return Jobs;
+}
 } // namespace
 
 TPassPipeline::TPassPipeline(std::vector<std::string> Prefixes, int Workers)
-    : TPassPipeline(nullptr, std::move(Prefixes), Workers) {}
+    : TPassPipeline(nullptr, JobsOf(std::move(Prefixes)), Workers) {}
 
 TPassPipeline::TPassPipeline(std::shared_ptr<const TFolder> Folder,
                              std::vector<std::string> NamePrefixes, int Workers)
-    : FFolder(std::move(Folder)), FPrefixes(std::move(NamePrefixes)),
+    : TPassPipeline(std::move(Folder), JobsOf(std::move(NamePrefixes)), Workers) {}
+
+TPassPipeline::TPassPipeline(std::shared_ptr<const TFolder> Folder, std::vector<TPairJob> Jobs,
+                             int Workers)
+    : FFolder(std::move(Folder)), FJobs(std::move(Jobs)),
       FReadAhead(PairsPerWorker * static_cast<std::size_t>(std::max(Workers, 1))),
       FSlots(FReadAhead) {
-    for (TPairSlot& Slot : FSlots)
-        Slot.Ready.reserve(ChunksPerPair + 1);
     Start(Workers);
 }
 
 void TPassPipeline::Start(int Workers) {
     const std::size_t Count =
-        std::min(static_cast<std::size_t>(std::max(Workers, 1)), FPrefixes.size());
+        std::min(static_cast<std::size_t>(std::max(Workers, 1)), FJobs.size());
     try {
         for (std::size_t I = 0; I < Count; ++I)
             FWorkers.emplace_back([this] { Work(); });
@@ -63,55 +74,53 @@ int TPassPipeline::DefaultWorkers() {
     return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 }
 
-bool TPassPipeline::ReadNext(TAntennaData& Antenna) {
-    TPairSlot& Slot = SlotOf(FNextToApply);
+TPairOutcome TPassPipeline::Next() {
+    TPairSlot& Slot = SlotOf(FNextToTake);
     std::unique_lock Guard(FLock);
-    for (;;) {
-        FChanged.wait(Guard, [&] { return !Slot.Ready.empty() || Slot.Finished || FWorkerError; });
-        if (Slot.Ready.empty() && !Slot.Finished)
-            std::rethrow_exception(FWorkerError);
-        if (Slot.Ready.empty())
-            break;
-        TChunk Chunk = std::move(Slot.Ready.front());
-        Slot.Ready.erase(Slot.Ready.begin());
-        Guard.unlock();
-        FChanged.notify_all();
-        for (const TSampleEffect& Effect : Chunk)
-            Antenna.ApplyEffect(Effect);
-        Chunk.clear();
-        Guard.lock();
-        FSpare.push_back(std::move(Chunk));
-    }
-    ++FNextToApply;
-    const bool Present = Slot.Present;
-    const std::exception_ptr Error = std::move(Slot.Error);
-    Slot.Error = nullptr;
-    Slot.Ready.clear();
+    FChanged.wait(Guard, [&] { return Slot.Finished || FWorkerError; });
+    if (!Slot.Finished)
+        std::rethrow_exception(FWorkerError);
+    TPairOutcome Outcome = std::move(Slot.Outcome);
+    Slot.Outcome = {};
     Slot.Finished = false;
-    Slot.Present = false;
+    ++FNextToTake;
     Guard.unlock();
     FChanged.notify_all();
-    if (Error)
-        std::rethrow_exception(Error);
-    return Present;
+    return Outcome;
+}
+
+bool TPassPipeline::ReadNext(TAntennaData& Antenna) {
+    const TPairOutcome Outcome = Next();
+    MergePassResult(Outcome.Result, Antenna);
+    if (Outcome.Error)
+        std::rethrow_exception(Outcome.Error);
+    return Outcome.Present;
 }
 
 void TPassPipeline::Work() {
     try {
         TSampleGeometry Geometry;
+        TPassAccumulator Accumulator;
         for (;;) {
             std::size_t Index = 0;
             {
                 std::unique_lock Guard(FLock);
                 FChanged.wait(Guard, [&] {
-                    return FStopping || FNextToRead == FPrefixes.size() ||
-                           FNextToRead < FNextToApply + FReadAhead;
+                    return FStopping || FNextToRead == FJobs.size() ||
+                           FNextToRead < FNextToTake + FReadAhead;
                 });
-                if (FStopping || FNextToRead == FPrefixes.size())
+                if (FStopping || FNextToRead == FJobs.size())
                     return;
                 Index = FNextToRead++;
             }
-            ReadPair(Index, Geometry);
+            TPairOutcome Outcome = ReadPair(FJobs[Index], Geometry, Accumulator);
+            {
+                const std::lock_guard Guard(FLock);
+                TPairSlot& Slot = SlotOf(Index);
+                Slot.Outcome = std::move(Outcome);
+                Slot.Finished = true;
+            }
+            FChanged.notify_all();
         }
     } catch (...) {
         // An exception must not leave a thread's function: it would end the
@@ -134,72 +143,34 @@ void TPassPipeline::Work() {
     }
 }
 
-void TPassPipeline::ReadPair(std::size_t Index, TSampleGeometry& Geometry) {
-    TPairSlot& Slot = SlotOf(Index);
-    TChunk Chunk;
-    bool Present = false;
-    std::exception_ptr Error;
+TPairOutcome TPassPipeline::ReadPair(const TPairJob& Job, TSampleGeometry& Geometry,
+                                     TPassAccumulator& Accumulator) {
+    TPairOutcome Outcome;
+    TPassPairReader Reader;
     try {
-        Chunk = TakeSpare();
-        TPassPairReader Reader;
-        Present = FFolder ? Reader.Open(FFolder, FPrefixes[Index]) : Reader.Open(FPrefixes[Index]);
+        Outcome.Present = FFolder ? Reader.Open(FFolder, Job.Prefix) : Reader.Open(Job.Prefix);
         double Azimuth = 0;
         double Elevation = 0;
         std::int32_t Noise = 0;
-        while (Present && Reader.Next(Azimuth, Elevation, Noise)) {
-            Chunk.push_back(Geometry.Effect(Azimuth, Elevation, Noise));
-            if (Chunk.size() == ChunkSamples) {
-                if (!Deliver(Slot, Chunk))
-                    return;
-                Chunk = TakeSpare();
-            }
-        }
+        while (Outcome.Present && Reader.Next(Azimuth, Elevation, Noise))
+            Accumulator.Add(Geometry.Effect(Azimuth, Elevation, Noise));
     } catch (const std::bad_alloc&) {
-        Present = false;
-        Error = NamedMemoryFailure(
-            [&] { return (FFolder ? FFolder->Path() : std::string()) + FPrefixes[Index]; },
-            "pass.dat");
+        Outcome.Present = false;
+        Outcome.Error = NamedMemoryFailure(
+            [&] { return (FFolder ? FFolder->Path() : std::string()) + Job.Prefix; }, "pass.dat");
     } catch (...) {
         // ReadPassPair would have counted no pair, only kept what it had added.
-        Present = false;
-        Error = std::current_exception();
+        Outcome.Present = false;
+        Outcome.Error = std::current_exception();
     }
-    {
-        const std::lock_guard Guard(FLock);
-        if (!Chunk.empty()) {
-            // Room for ChunksPerPair chunks was reserved when the slot was
-            // made, so this cannot fail for want of memory.
-            Slot.Ready.push_back(std::move(Chunk));
-        }
-        Slot.Present = Present;
-        Slot.Error = Error;
-        Slot.Finished = true;
-    }
-    FChanged.notify_all();
-}
-
-bool TPassPipeline::Deliver(TPairSlot& Slot, TChunk& Chunk) {
-    std::unique_lock Guard(FLock);
-    FChanged.wait(Guard, [&] { return FStopping || Slot.Ready.size() < ChunksPerPair; });
-    if (FStopping)
-        return false;
-    Slot.Ready.push_back(std::move(Chunk));
-    Guard.unlock();
-    FChanged.notify_all();
-    return true;
-}
-
-TPassPipeline::TChunk TPassPipeline::TakeSpare() {
-    TChunk Chunk;
-    {
-        const std::lock_guard Guard(FLock);
-        if (!FSpare.empty()) {
-            Chunk = std::move(FSpare.back());
-            FSpare.pop_back();
-        }
-    }
-    Chunk.reserve(ChunkSamples);
-    return Chunk;
+    // What was read before a failure counts, as it does pair by pair.
+    Outcome.Result = Accumulator.Take();
+    // The key holds for the result only if the reader opened the very files
+    // it names and they are still the same.
+    if (Job.Key && Outcome.Present && !Outcome.Error && Reader.PassName() == Job.Key->PassName &&
+        Reader.TelemName() == Job.Key->TelemName)
+        Outcome.KeyAfter = FFolder ? PairKeyOf(*FFolder, Job.Prefix) : PairKeyOf(Job.Prefix);
+    return Outcome;
 }
 
 } // namespace vantreo

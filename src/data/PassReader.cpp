@@ -129,6 +129,8 @@ bool TPassPairReader::Open(std::shared_ptr<const TFolder> Folder, const std::str
     const std::string TelemName = Folder->FindFileIgnoringCase(NamePrefix + "telem.dat");
     if (TelemName.empty())
         return false;
+    FPassName = PassName;
+    FTelemName = TelemName;
     TTextFile& Pass = FPass.emplace(Folder, PassName);
     Pass.Reset();
     const bool HasHeader = IsHeaderLine(Pass.ReadLn());

@@ -45,8 +45,14 @@ public:
     bool Open(std::shared_ptr<const TFolder> Folder, const std::string& NamePrefix);
     // The next accepted sample; false once either file is at its end.
     bool Next(double& Azimuth, double& Elevation, std::int32_t& Noise);
+    // The names of the files opened in their folder, as found: they may
+    // differ from the prefix's in letter case.
+    const std::string& PassName() const { return FPassName; }
+    const std::string& TelemName() const { return FTelemName; }
 
 private:
+    std::string FPassName;
+    std::string FTelemName;
     std::optional<TTextFile> FPass;
     std::optional<TTextFile> FTelem;
 };

@@ -4,6 +4,8 @@
 #include "components/Text.h"
 #include "plots/SnrColour.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -43,18 +45,37 @@ void DrawSpokes(TCanvas& Canvas, int Centre, float Length) {
 }
 
 // One pixel per cell, straight into the rows. Cells without a colour leave
-// the background and the grid visible.
-template <typename TCellAt>
-void PaintCells(TBitmap32& Image, bool LowNoiseOnly, TCellAt CellAt) {
-    for (int Y = 0; Y < Image.Height(); ++Y) {
-        TPixel* const Row = Image.GetScanline(Y);
+// the background and the grid visible. The grid is held column by column and
+// the image row by row: both are walked in strips of rows, so that each is
+// read and written in short runs instead of a whole row apart.
+template <typename TGrid>
+void PaintCells(TBitmap32& Image, bool LowNoiseOnly, const TGrid& Grid) {
+    // The colour of every SNR a cell can hold, looked up once.
+    constexpr std::int32_t Known = 128;
+    std::array<TPixel, Known> Colours{};
+    for (std::int32_t Snr = 0; Snr < Known; ++Snr)
+        Colours[static_cast<std::size_t>(Snr)] =
+            LowNoiseOnly && Snr < LowNoiseMinSnr ? TPixel{} : SnrColour(Snr);
+    const auto ColourOf = [&](std::int32_t Snr) {
+        if (Snr >= 0 && Snr < Known)
+            return Colours[static_cast<std::size_t>(Snr)];
+        return LowNoiseOnly && Snr < LowNoiseMinSnr ? TPixel{} : SnrColour(Snr);
+    };
+    constexpr int Strip = 8;
+    const int Height = Image.Height();
+    for (int Top = 0; Top < Height; Top += Strip) {
+        const int Rows = std::min(Strip, Height - Top);
+        std::array<TPixel*, Strip> Row{};
+        for (int R = 0; R < Rows; ++R)
+            Row[static_cast<std::size_t>(R)] = Image.GetScanline(Top + R);
         for (int X = 0; X < Image.Width(); ++X) {
-            const std::int32_t Snr = CellAt(X, Y);
-            if (LowNoiseOnly && Snr < LowNoiseMinSnr)
-                continue;
-            const TPixel Colour = SnrColour(Snr);
-            if (Colour.Value != 0)
-                Row[X] = Colour;
+            const auto& Column = Grid[static_cast<std::size_t>(X)];
+            for (int R = 0; R < Rows; ++R) {
+                const TPixel Colour =
+                    ColourOf(std::int32_t{Column[static_cast<std::size_t>(Top) + static_cast<std::size_t>(R)]});
+                if (Colour.Value != 0)
+                    Row[static_cast<std::size_t>(R)][X] = Colour;
+            }
         }
     }
 }
@@ -90,17 +111,13 @@ TBitmap32 PolarGridImage(bool ByElevation) {
 
 TBitmap32 RenderDistanceImage(const TAntennaData& Antenna, bool LowNoiseOnly) {
     TBitmap32 Image = PolarGridImage(false);
-    PaintCells(Image, LowNoiseOnly, [&Antenna](int X, int Y) {
-        return Antenna.DistanceGrid[static_cast<std::size_t>(X)][static_cast<std::size_t>(Y)];
-    });
+    PaintCells(Image, LowNoiseOnly, Antenna.DistanceGrid);
     return Image;
 }
 
 TBitmap32 RenderElevationImage(const TAntennaData& Antenna, bool LowNoiseOnly) {
     TBitmap32 Image = PolarGridImage(true);
-    PaintCells(Image, LowNoiseOnly, [&Antenna](int X, int Y) {
-        return Antenna.ElevationGrid[static_cast<std::size_t>(X)][static_cast<std::size_t>(Y)];
-    });
+    PaintCells(Image, LowNoiseOnly, Antenna.ElevationGrid);
     return Image;
 }
 

@@ -391,9 +391,9 @@ TEST(BadInput, ANameBreaksNoFormat) {
     ASSERT_EQ(RunBatch(Line, Out, Err), 0) << Err.str();
     const std::string Shown = "Roof?10 5???\?<&\"',;?";
 
-    // The report: one line per antenna, export and summary.
+    // The report: one line per antenna, export, summary and the cache's count.
     const std::vector<std::string> Report = LinesOf(Out.str());
-    ASSERT_EQ(Report.size(), 5u) << Out.str();
+    ASSERT_EQ(Report.size(), 6u) << Out.str();
     EXPECT_EQ(Report[0].rfind("Antenna 0: " + Shown + " - 1 pass pairs, 2 samples", 0), 0u);
 
     // The horizon file: the name stays inside its comment line.

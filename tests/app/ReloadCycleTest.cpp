@@ -171,11 +171,29 @@ TEST(BatchMode, WritesTheFilesAndReportsEachAntenna) {
     TCommandLine Line;
     Line.Mode = TRunMode::rmBatch;
     Line.Root = Root.Path();
+    const auto Expected = [&](const char* Cache) {
+        return "Antenna 0: Roof - 1 pass pairs, 2 samples; wrote Roof-dist.bmp, "
+               "Roof-elev.bmp, Roof-horiz.dat\n"
+               "1 antenna, 1 pass pairs, 2 samples; files in " +
+               Root.Path() + "\n" + Cache;
+    };
+    // A pass just written is read every time until it has settled; then its
+    // result is kept and the next run reads nothing.
+    const char* Read = "Cache: 0 of 1 pass pairs unchanged since they were read; 1 read\n";
+    const char* Unread = "Cache: 1 of 1 pass pairs unchanged since they were read; 0 read\n";
+    for (const char* Cache : {Read, Read, "AGE", Read, Unread, Unread}) {
+        if (std::string(Cache) == "AGE") {
+            test::AgeFiles(Root.Path());
+            continue;
+        }
+        Out.str("");
+        EXPECT_EQ(RunBatch(Line, Out, Err), 0);
+        EXPECT_EQ(Out.str(), Expected(Cache));
+    }
+    Line.NoCache = true;
+    Out.str("");
     EXPECT_EQ(RunBatch(Line, Out, Err), 0);
-    EXPECT_EQ(Out.str(), "Antenna 0: Roof - 1 pass pairs, 2 samples; wrote Roof-dist.bmp, "
-                         "Roof-elev.bmp, Roof-horiz.dat\n"
-                         "1 antenna, 1 pass pairs, 2 samples; files in " +
-                             Root.Path() + "\n");
+    EXPECT_EQ(Out.str(), Expected(""));
     EXPECT_EQ(Err.str(), "");
     EXPECT_EQ(test::ReadWholeFile(Root.Path() + "Roof-horiz.dat"),
               "; Automatically generated horizon file for: Roof\r\n"
@@ -263,6 +281,14 @@ TEST(CommandLine, ParsesModesAndRejectsWhatItDoesNotKnow) {
         {{"--batch", Root.Path() + "missing"}, false, TRunMode::rmWindow, false},
         {{"--batch", Root.Path(), Root.Path()}, false, TRunMode::rmWindow, false},
         {{"--batch", "--screenshot", "a.png"}, false, TRunMode::rmWindow, false},
+        {{"--batch", "--watch", "--no-cache", Root.Path()}, true, TRunMode::rmBatch, false},
+        {{"--no-cache"}, true, TRunMode::rmWindow, false},
+        {{"--watch"}, false, TRunMode::rmWindow, false},
+        {{"--screenshot", "a.png", "--watch"}, false, TRunMode::rmWindow, false},
+        {{"--clear-cache"}, true, TRunMode::rmClearCache, false},
+        {{"--clear-cache", "--batch"}, false, TRunMode::rmWindow, false},
+        {{"--clear-cache", Root.Path()}, false, TRunMode::rmWindow, false},
+        {{"--screenshot", "a.png", "--clear-cache"}, false, TRunMode::rmWindow, false},
     };
     for (const auto& C : Cases) {
         const TParsedCommandLine P = ParseCommandLine(C.Args);

@@ -65,10 +65,13 @@ TEST(StartChoices, StoredValuesAndTheCommandLine) {
         {{{"PolarPlot", "distance"}, {"SignalRange", "all"}, {"SmoothAzimuth", "false"}},
          true,
          {false, true, false}},
-        // Unknown values fall back to the defaults.
-        {{{"PolarPlot", "1"}, {"SignalRange", "LOW"}, {"SmoothAzimuth", "yes"}},
+        // Unknown values fall back to the defaults; watching is on unless
+        // turned off.
+        {{{"PolarPlot", "1"}, {"SignalRange", "LOW"}, {"SmoothAzimuth", "yes"},
+          {"WatchForNewPasses", "no"}},
          false,
-         {false, false, false}},
+         {false, false, false, true}},
+        {{{"WatchForNewPasses", "false"}}, false, {false, false, false, false}},
     };
     for (std::size_t I = 0; I < std::size(Cases); ++I) {
         const TCase& C = Cases[I];
@@ -82,9 +85,10 @@ TEST(StartChoices, StoredValuesAndTheCommandLine) {
     for (const bool Value : {false, true}) {
         const TStore Written = {{SettingsKey::PolarPlot, PolarPlotValue(Value)},
                                 {SettingsKey::SignalRange, SignalRangeValue(Value)},
-                                {SettingsKey::SmoothAzimuth, BoolValue(Value)}};
+                                {SettingsKey::SmoothAzimuth, BoolValue(Value)},
+                                {SettingsKey::WatchForNewPasses, BoolValue(Value)}};
         const auto Stored = [&Written](const char* Key) { return Written.at(Key); };
-        EXPECT_EQ(StartChoices(Stored, false), (TViewChoices{Value, Value, Value}));
+        EXPECT_EQ(StartChoices(Stored, false), (TViewChoices{Value, Value, Value, Value}));
     }
 }
 

@@ -389,7 +389,6 @@ private slots:
         QTRY_COMPARE(Form.ReloadsRun(), 2);
         QCOMPARE(Pages(Form)->tabText(Pages(Form)->currentIndex()), QString("beta"));
         Form.findChild<QRadioButton*>("RadioGroupGoodSignalItem1")->click();
-        QCOMPARE(Form.ReloadsRun(), 3);
         QCOMPARE(Pages(Form)->tabText(Pages(Form)->currentIndex()), QString("beta"));
         // Found by name: with a new antenna before it, beta moves one page on.
         WritePassPair(Dir, "Aardvark/A", {{10, 20}});
@@ -550,22 +549,101 @@ private slots:
         QCOMPARE(Form.Antennas().Items(2).AzSnrSum, Sums);
     }
 
-    void SignalRangeReloadsAndAllDataGivesTheFirstImagesAgain() {
+    // The choice is on at first and remembered from one window to the next.
+    void WatchForNewPassesIsOnAtFirstAndRemembered() {
+        test::TTempDir Dir;
+        const auto WatchBox = [](TFormMain& Form) {
+            return Form.findChild<QCheckBox*>("CheckBoxWatch");
+        };
+        {
+            TFormMain Form(Dir.Path(), false, true);
+            QVERIFY(WatchBox(Form)->isChecked());
+            QCOMPARE(WatchBox(Form)->text(), QString("Watch for new passes"));
+            WatchBox(Form)->click();
+        }
+        {
+            TFormMain Form(Dir.Path(), false, true);
+            QVERIFY(!WatchBox(Form)->isChecked());
+            WatchBox(Form)->click();
+        }
+        TFormMain Form(Dir.Path(), false, true);
+        QVERIFY(WatchBox(Form)->isChecked());
+        // A window that remembers nothing watches.
+        TFormMain Plain(Dir.Path());
+        QVERIFY(WatchBox(Plain)->isChecked());
+    }
+
+    // Passes appear in a watched tree: one reload, once they have been quiet,
+    // and the page shown stays shown although a new antenna now comes first.
+    void AWatchedTreeReloadsOnceNewPassesAreQuietAndKeepsThePage() {
+        test::TTempDir Dir;
+        MakeTree(Dir);
+        test::AgeFiles(Dir.Path());
+        TFormMain Form(Dir.Path());
+        Form.WatchTimings = {std::chrono::milliseconds(20), std::chrono::milliseconds(400)};
+        Form.show();
+        WaitForReload(Form);
+        Pages(Form)->setCurrentIndex(static_cast<int>(VisibleTabs(Form).indexOf("beta")));
+        const std::int64_t Samples = Form.Antennas().Items(2).SampleCount;
+
+        WritePassPair(Dir, "gamma/B", {{10, 20}});
+        WritePassPair(Dir, "Aardvark/A", {{10, 20}});
+        WaitForReload(Form);
+        QCOMPARE(Form.ReloadsRun(), 2);
+        QCOMPARE(VisibleTabs(Form), (QStringList{" Distance ", "Elevation ", " Azimuth ",
+                                                 "Aardvark", "Alpha", "beta", "gamma"}));
+        QCOMPARE(Pages(Form)->tabText(Pages(Form)->currentIndex()), QString("beta"));
+        QCOMPARE(Form.Antennas().Items(3).SampleCount, Samples + 1);
+        // Quiet from now on: no further reload.
+        QTest::qWait(1000);
+        QCOMPARE(Form.ReloadsRun(), 2);
+
+        // Not watching: new passes wait for "Refresh".
+        Form.findChild<QCheckBox*>("CheckBoxWatch")->click();
+        WritePassPair(Dir, "gamma/C", {{10, 20}});
+        QTest::qWait(1000);
+        QCOMPARE(Form.ReloadsRun(), 2);
+        Form.findChild<QCheckBox*>("CheckBoxWatch")->click();
+    }
+
+    // The signal range draws the grids held anew, maps and files, exactly as
+    // a reload with that range draws them, without reading the tree.
+    void SignalRangeRedrawsAsAReloadWouldAndAllDataGivesTheFirstImagesAgain() {
         test::TTempDir Dir;
         MakeTree(Dir);
         TFormMain Form(Dir.Path());
         Form.show();
         WaitForReload(Form);
-        const std::string First = test::ReadWholeFile(Dir.Path() + "Alpha-elev.bmp");
+        const std::vector<std::string> Files = {"Alpha-elev.bmp", "Alpha-dist.bmp",
+                                                "beta-elev.bmp", "Alpha-horiz.dat"};
+        std::vector<std::string> First;
+        First.reserve(Files.size());
+        for (const std::string& File : Files)
+            First.push_back(test::ReadWholeFile(Dir.Path() + File));
+        const QImage AllData = Form.PolarView(0)->grab().toImage();
+        QSignalSpy Redrawn(&Form, &TFormMain::MapsRedrawn);
         Form.findChild<QRadioButton*>("RadioGroupGoodSignalItem1")->click();
+        QCOMPARE(Form.ReloadsRun(), 1);
+        QCOMPARE(Redrawn.size(), 1);
+        QVERIFY(test::ReadWholeFile(Dir.Path() + "Alpha-elev.bmp") != First[0]);
+        QVERIFY(Form.PolarView(0)->grab().toImage() != AllData);
+        // What a reload with the low-noise range writes, byte for byte.
+        std::vector<std::string> Redrawn1;
+        Redrawn1.reserve(Files.size());
+        for (const std::string& File : Files)
+            Redrawn1.push_back(test::ReadWholeFile(Dir.Path() + File));
+        Form.findChild<QPushButton*>("ButtonRefresh")->click();
         QCOMPARE(Form.ReloadsRun(), 2);
-        QVERIFY(test::ReadWholeFile(Dir.Path() + "Alpha-elev.bmp") != First);
+        for (std::size_t I = 0; I < Files.size(); ++I)
+            QCOMPARE(test::ReadWholeFile(Dir.Path() + Files[I]), Redrawn1[I]);
         Form.findChild<QRadioButton*>("RadioGroupGoodSignalItem0")->click();
-        QCOMPARE(Form.ReloadsRun(), 3);
-        QCOMPARE(test::ReadWholeFile(Dir.Path() + "Alpha-elev.bmp"), First);
+        QCOMPARE(Form.ReloadsRun(), 2);
+        for (std::size_t I = 0; I < Files.size(); ++I)
+            QCOMPARE(test::ReadWholeFile(Dir.Path() + Files[I]), First[I]);
+        QCOMPARE(Form.PolarView(0)->grab().toImage(), AllData);
         // Smooth repaints the azimuth chart only and reloads nothing.
         Form.findChild<QCheckBox*>("CheckBoxSmoothAz")->click();
-        QCOMPARE(Form.ReloadsRun(), 3);
+        QCOMPARE(Form.ReloadsRun(), 2);
     }
 
     void PolarModeKeepsTheSquareAndChangesTheHint() {
@@ -755,6 +833,10 @@ private slots:
         QCOMPARE(Form.ReloadsRun(), 3);
         // Said once, after the reload that ran last.
         QCOMPARE(Messages.size(), 2);
+        // The grids of a failed reload are not drawn anew: the tree is read.
+        Form.findChild<QRadioButton*>("RadioGroupGoodSignalItem0")->click();
+        QCOMPARE(Form.ReloadsRun(), 4);
+        QCOMPARE(Messages.size(), 3);
     }
 
     // A folder that cannot be read is named once after the reload, and the

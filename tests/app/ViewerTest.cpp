@@ -182,9 +182,9 @@ private slots:
             WaitForReload(Form);
             Form.findChild<QRadioButton*>("RadioGroupPolarItem1")->click();
             Form.findChild<QCheckBox*>("CheckBoxSmoothAz")->click();
-            // The reload the choice starts runs before click() returns.
+            // The maps are drawn anew before click() returns.
             Form.findChild<QRadioButton*>("RadioGroupGoodSignalItem1")->click();
-            QCOMPARE(Form.ReloadsRun(), 2);
+            QCOMPARE(Form.ReloadsRun(), 1);
             Form.resize(Form.width() - 40, Form.height() - 30);
             Saved = Form.size();
             Form.close();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -41,6 +42,52 @@ TEST(WriteFileAtomically, WritesEveryNameTheFileSystemTakes) {
     }
     EXPECT_TRUE(std::filesystem::is_empty(Dir.Path()));
 #endif
+}
+
+// A file that holds the bytes already is left as it is; anything else at the
+// name (other bytes, a longer or shorter file, a link, a FIFO, nothing) is
+// replaced by a new regular file, without waiting on what is there.
+TEST(ReplaceFileUnlessSame, LeavesOnlyAFileOfTheSameBytesAlone) {
+    namespace fs = std::filesystem;
+    test::TTempDir Dir;
+    const std::string Bytes(200000, 'b');
+    const struct {
+        const char* Case;
+        std::function<void(const std::string& Name)> Make;
+        bool Written;
+    } Cases[] = {
+        {"nothing there", [](const std::string&) {}, true},
+        {"the same bytes", [&](const std::string& Name) { Dir.Write(Name, Bytes); }, false},
+        {"one byte other",
+         [&](const std::string& Name) {
+             std::string Other = Bytes;
+             Other[123456] = 'c';
+             Dir.Write(Name, Other);
+         },
+         true},
+        {"one byte more", [&](const std::string& Name) { Dir.Write(Name, Bytes + "b"); }, true},
+        {"one byte less",
+         [&](const std::string& Name) { Dir.Write(Name, Bytes.substr(1)); }, true},
+        {"empty", [&](const std::string& Name) { Dir.Write(Name, ""); }, true},
+#ifndef _WIN32
+        {"a link to the same bytes",
+         [&](const std::string& Name) {
+             Dir.Write(Name + ".target", Bytes);
+             fs::create_symlink(ToFsPath(Dir.Path() + Name + ".target"), ToFsPath(Dir.Path() + Name));
+         },
+         true},
+        {"a FIFO",
+         [&](const std::string& Name) { ::mkfifo((Dir.Path() + Name).c_str(), 0600); }, true},
+#endif
+    };
+    int N = 0;
+    for (const auto& C : Cases) {
+        const std::string Name = std::to_string(N++) + ".bmp";
+        C.Make(Name);
+        EXPECT_EQ(ReplaceFileUnlessSame(Dir.Path() + Name, Bytes), C.Written) << C.Case;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ToFsPath(Dir.Path() + Name)))) << C.Case;
+        EXPECT_EQ(test::ReadWholeFile(Dir.Path() + Name), Bytes) << C.Case;
+    }
 }
 
 } // namespace

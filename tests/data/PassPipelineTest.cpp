@@ -35,6 +35,7 @@ void ExpectSameRecord(const TAntennaData& A, const TAntennaData& B, const std::s
     EXPECT_EQ(A.ElevWeight, B.ElevWeight) << What;
     EXPECT_EQ(A.AzSnrSum, B.AzSnrSum) << What;
     EXPECT_EQ(A.AzCount, B.AzCount) << What;
+    EXPECT_EQ(A.AzSampleCount, B.AzSampleCount) << What;
 }
 
 // The pass prefixes of a folder in the order the reload reads them.
@@ -113,9 +114,12 @@ TEST(PassPipeline, GivesExactlyWhatReadingPairByPairGivesOnSimulatedTrees) {
     }
 }
 
+// Long passes, and more pairs than are read ahead.
+constexpr int LongPass = 4096;
+
 TEST(PassPipeline, AFailingPairEndsTheReadingWithWhatCameBefore) {
     test::TTempDir Dir;
-    const int Long = static_cast<int>(3 * TPassPipeline::ChunkSamples + 5);
+    const int Long = static_cast<int>(3 * LongPass + 5);
     std::vector<std::string> Prefixes;
     for (int I = 0; I < 7; ++I) {
         WriteLongPair(Dir, std::string("p") + std::to_string(I), I == 4 ? 3 : Long, I);
@@ -146,8 +150,7 @@ TEST(PassPipeline, StopsWhenLeftBeforeTheEnd) {
     test::TTempDir Dir;
     std::vector<std::string> Prefixes;
     for (int I = 0; I < 12; ++I) {
-        WriteLongPair(Dir, std::string("p") + std::to_string(I),
-                      static_cast<int>(5 * TPassPipeline::ChunkSamples), I);
+        WriteLongPair(Dir, std::string("p") + std::to_string(I), static_cast<int>(5 * LongPass), I);
         Prefixes.push_back(Dir.Path() + std::string("p") + std::to_string(I));
     }
     TAntennaData Record;

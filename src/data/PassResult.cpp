@@ -1,0 +1,242 @@
+#include "data/PassResult.h"
+
+#include "components/ByteCodec.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace vantreo {
+
+namespace {
+constexpr std::uint32_t ElevationCellCount = ElevationGridSize * ElevationGridSize;
+constexpr std::uint32_t DistanceCellCount = DistanceGridSize * DistanceGridSize;
+} // namespace
+
+TPassAccumulator::TPassAccumulator()
+    : FElevationGrid(ElevationCellCount, Untouched), FDistanceGrid(DistanceCellCount, Untouched) {
+    for (std::size_t E = 0; E < FElevations.size(); ++E)
+        FElevations[E].Index = static_cast<std::uint8_t>(E);
+    for (std::size_t K = 0; K < FAzimuths.size(); ++K) {
+        FAzimuths[K].Index = static_cast<std::uint16_t>(K);
+        FAzimuths[K].Horizon = NoHorizon;
+    }
+}
+
+void TPassAccumulator::Add(const TSampleEffect& Effect) {
+    ++FSamples;
+    const auto Snr = static_cast<std::int16_t>(Effect.Snr);
+    const std::uint32_t ElevCell =
+        std::uint32_t(Effect.ElevationX) * ElevationGridSize + Effect.ElevationY;
+    std::int16_t& Elev = FElevationGrid[ElevCell];
+    if (Elev == Untouched)
+        FElevationTouched.push_back(ElevCell);
+    Elev = std::max(Elev, Snr);
+    const std::uint32_t DistCell =
+        std::uint32_t(Effect.DistanceX) * DistanceGridSize + Effect.DistanceY;
+    std::int16_t& Dist = FDistanceGrid[DistCell];
+    if (Dist == Untouched)
+        FDistanceTouched.push_back(DistCell);
+    Dist = std::max(Dist, Snr);
+
+    const int E = Effect.ElevationIndex;
+    TPassResult::TAzimuth& Az = FAzimuths[Effect.AzimuthIndex];
+    Az.Horizon = static_cast<std::uint8_t>(std::min<int>(Az.Horizon, E));
+    ++Az.Samples;
+    const std::int32_t W = SnrWeight(Effect.Snr);
+    FElevations[static_cast<std::size_t>(E)].Weight += W;
+    FElevations[static_cast<std::size_t>(E)].SnrSum += std::int64_t{W} * Effect.Snr;
+    if (E >= 5 && E <= 20) {
+        ++Az.Count;
+        Az.SnrSum += Effect.Snr;
+    }
+}
+
+TPassResult TPassAccumulator::Take() {
+    TPassResult Result;
+    Result.SampleCount = FSamples;
+    FSamples = 0;
+    const auto TakeCells = [](std::vector<std::uint32_t>& Touched, std::vector<std::int16_t>& Grid,
+                              std::vector<TPassResult::TCell>& Into) {
+        std::sort(Touched.begin(), Touched.end());
+        Into.reserve(Touched.size());
+        for (const std::uint32_t Cell : Touched) {
+            Into.push_back({Cell, static_cast<std::uint8_t>(Grid[Cell])});
+            Grid[Cell] = Untouched;
+        }
+        Touched.clear();
+    };
+    TakeCells(FElevationTouched, FElevationGrid, Result.ElevationCells);
+    TakeCells(FDistanceTouched, FDistanceGrid, Result.DistanceCells);
+    for (TPassResult::TElevation& E : FElevations) {
+        if (E.Weight != 0) {
+            Result.Elevations.push_back(E);
+            E.Weight = 0;
+            E.SnrSum = 0;
+        }
+    }
+    for (TPassResult::TAzimuth& A : FAzimuths) {
+        if (A.Samples != 0) {
+            Result.Azimuths.push_back(A);
+            A.Horizon = NoHorizon;
+            A.Samples = 0;
+            A.Count = 0;
+            A.SnrSum = 0;
+        }
+    }
+    return Result;
+}
+
+void MergePassResult(const TPassResult& Result, TAntennaData& Antenna) {
+    Antenna.SampleCount += Result.SampleCount;
+    for (const TPassResult::TCell& Cell : Result.ElevationCells) {
+        auto& Value =
+            Antenna.ElevationGrid[Cell.Index / ElevationGridSize][Cell.Index % ElevationGridSize];
+        Value = std::max(Value, static_cast<std::remove_reference_t<decltype(Value)>>(Cell.Snr));
+    }
+    for (const TPassResult::TCell& Cell : Result.DistanceCells) {
+        auto& Value =
+            Antenna.DistanceGrid[Cell.Index / DistanceGridSize][Cell.Index % DistanceGridSize];
+        Value = std::max(Value, static_cast<std::remove_reference_t<decltype(Value)>>(Cell.Snr));
+    }
+    for (const TPassResult::TElevation& E : Result.Elevations) {
+        Antenna.ElevWeight[E.Index] += E.Weight;
+        Antenna.ElevSnrSum[E.Index] += E.SnrSum;
+    }
+    for (const TPassResult::TAzimuth& A : Result.Azimuths) {
+        Antenna.Horizon[A.Index] = std::min<std::int32_t>(Antenna.Horizon[A.Index], A.Horizon);
+        Antenna.AzSampleCount[A.Index] += A.Samples;
+        Antenna.AzCount[A.Index] += A.Count;
+        Antenna.AzSnrSum[A.Index] += A.SnrSum;
+    }
+}
+
+TPassResult RecordResult(const TAntennaData& Antenna) {
+    TPassResult Result;
+    Result.SampleCount = Antenna.SampleCount;
+    // A cell of 0 is one no sample raised: merging it would change nothing.
+    for (std::uint32_t X = 0; X < ElevationGridSize; ++X)
+        for (std::uint32_t Y = 0; Y < ElevationGridSize; ++Y)
+            if (const std::int32_t Snr = Antenna.ElevationGrid[X][Y]; Snr != 0)
+                Result.ElevationCells.push_back(
+                    {X * ElevationGridSize + Y, static_cast<std::uint8_t>(Snr)});
+    for (std::uint32_t X = 0; X < DistanceGridSize; ++X)
+        for (std::uint32_t Y = 0; Y < DistanceGridSize; ++Y)
+            if (const std::int32_t Snr = Antenna.DistanceGrid[X][Y]; Snr != 0)
+                Result.DistanceCells.push_back(
+                    {X * DistanceGridSize + Y, static_cast<std::uint8_t>(Snr)});
+    for (std::size_t E = 0; E < ElevationDegrees; ++E)
+        if (Antenna.ElevWeight[E] != 0)
+            Result.Elevations.push_back(
+                {static_cast<std::uint8_t>(E), Antenna.ElevWeight[E], Antenna.ElevSnrSum[E]});
+    for (std::size_t K = 0; K < AzimuthCells; ++K)
+        if (Antenna.AzSampleCount[K] != 0)
+            Result.Azimuths.push_back(
+                {static_cast<std::uint16_t>(K), static_cast<std::uint8_t>(Antenna.Horizon[K]),
+                 Antenna.AzSampleCount[K], Antenna.AzCount[K], Antenna.AzSnrSum[K]});
+    return Result;
+}
+
+namespace {
+void EncodeCells(TByteWriter& Out, const std::vector<TPassResult::TCell>& Cells) {
+    Out.Var(Cells.size());
+    std::uint32_t Previous = 0;
+    for (const TPassResult::TCell& Cell : Cells) {
+        Out.Var(Cell.Index - Previous);
+        Out.U8(Cell.Snr);
+        Previous = Cell.Index;
+    }
+}
+
+// Cells in strictly ascending order below Limit, each SNR a possible one.
+bool DecodeCells(TByteReader& In, std::uint32_t Limit, std::vector<TPassResult::TCell>& Cells) {
+    const std::uint64_t Count = In.Var();
+    // Each cell takes two bytes at least: a count beyond that is damage.
+    if (In.Failed() || Count > In.Remaining() / 2 || Count > Limit)
+        return false;
+    Cells.resize(static_cast<std::size_t>(Count));
+    std::uint64_t Index = 0;
+    for (std::size_t I = 0; I < Cells.size(); ++I) {
+        const std::uint64_t Gap = In.Var();
+        if (I > 0 && Gap == 0)
+            return false;
+        Index += Gap;
+        const std::uint8_t Snr = In.U8();
+        if (In.Failed() || Index >= Limit || Snr > SampleSnr(0))
+            return false;
+        Cells[I] = {static_cast<std::uint32_t>(Index), Snr};
+    }
+    return true;
+}
+
+// Sums fit 62 bits with room: the varint of a damaged one may not.
+constexpr std::uint64_t SumLimit = std::uint64_t{1} << 62;
+} // namespace
+
+std::string EncodePassResult(const TPassResult& Result) {
+    TByteWriter Out;
+    Out.Var(static_cast<std::uint64_t>(Result.SampleCount));
+    EncodeCells(Out, Result.ElevationCells);
+    EncodeCells(Out, Result.DistanceCells);
+    Out.Var(Result.Elevations.size());
+    for (const TPassResult::TElevation& E : Result.Elevations) {
+        Out.U8(E.Index);
+        Out.Var(static_cast<std::uint64_t>(E.Weight));
+        Out.Var(static_cast<std::uint64_t>(E.SnrSum));
+    }
+    Out.Var(Result.Azimuths.size());
+    for (const TPassResult::TAzimuth& A : Result.Azimuths) {
+        Out.Var(A.Index);
+        Out.U8(A.Horizon);
+        Out.Var(static_cast<std::uint64_t>(A.Samples));
+        Out.Var(static_cast<std::uint64_t>(A.Count));
+        Out.Var(static_cast<std::uint64_t>(A.SnrSum));
+    }
+    return std::move(Out.Data());
+}
+
+std::optional<TPassResult> DecodePassResult(std::string_view Data) {
+    TByteReader In(Data);
+    TPassResult Result;
+    const auto Sum = [&In](std::int64_t& Into) {
+        const std::uint64_t Value = In.Var();
+        Into = static_cast<std::int64_t>(Value);
+        return Value < SumLimit;
+    };
+    if (!Sum(Result.SampleCount) || !DecodeCells(In, ElevationCellCount, Result.ElevationCells) ||
+        !DecodeCells(In, DistanceCellCount, Result.DistanceCells))
+        return std::nullopt;
+
+    const std::uint64_t Elevations = In.Var();
+    if (In.Failed() || Elevations > ElevationDegrees)
+        return std::nullopt;
+    int Previous = -1;
+    for (std::uint64_t I = 0; I < Elevations; ++I) {
+        TPassResult::TElevation E;
+        E.Index = In.U8();
+        if (E.Index >= ElevationDegrees || E.Index <= Previous || !Sum(E.Weight) || !Sum(E.SnrSum))
+            return std::nullopt;
+        Previous = E.Index;
+        Result.Elevations.push_back(E);
+    }
+
+    const std::uint64_t Azimuths = In.Var();
+    if (In.Failed() || Azimuths > AzimuthCells)
+        return std::nullopt;
+    Previous = -1;
+    for (std::uint64_t I = 0; I < Azimuths; ++I) {
+        TPassResult::TAzimuth A;
+        const std::uint64_t Index = In.Var();
+        A.Horizon = In.U8();
+        if (Index >= AzimuthCells || int(Index) <= Previous || A.Horizon >= ElevationDegrees ||
+            !Sum(A.Samples) || !Sum(A.Count) || !Sum(A.SnrSum))
+            return std::nullopt;
+        A.Index = static_cast<std::uint16_t>(Index);
+        Previous = A.Index;
+        Result.Azimuths.push_back(A);
+    }
+    if (In.Failed() || !In.AtEnd())
+        return std::nullopt;
+    return Result;
+}
+
+} // namespace vantreo
