@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -379,6 +380,13 @@ private slots:
                      "From: '2026-02-30' is not a date YYYY-MM-DD; still showing 2026-01-02 to "
                      "2026-01-02"),
                  qPrintable(Status->currentMessage()));
+
+        // A change of the signal range draws the range's maps anew, on screen only.
+        Child<QRadioButton>(*Form, "RadioGroupGoodSignalItem1")->click();
+        QTRY_VERIFY(!Form->Reloading());
+        QCOMPARE(HeardAzimuths(Form->Antennas().Items(0)), (std::vector<int>{100}));
+        QCOMPARE(test::ReadWholeFile(Dir.Path() + "Roof-elev.bmp"), Image);
+        QCOMPARE(test::ReadWholeFile(Dir.Path() + "Roof-horiz.dat"), Horizon);
 
         // The range is remembered: the next window starts with it.
         From->setText("2026-01-03");
