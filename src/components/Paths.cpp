@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -189,10 +190,11 @@ int OpenExisting(const std::string& Name) {
 int ReadSome(int Fd, char* Data, std::size_t Size) {
     return ::_read(Fd, Data, static_cast<unsigned>(Size));
 }
-bool IsRegularOfSize(int Fd, std::size_t Size) {
+std::optional<std::uint64_t> RegularFileSizeOf(int Fd) {
     struct _stat64 Status {};
-    return ::_fstat64(Fd, &Status) == 0 && (Status.st_mode & _S_IFMT) == _S_IFREG &&
-           static_cast<std::uint64_t>(Status.st_size) == Size;
+    if (::_fstat64(Fd, &Status) != 0 || (Status.st_mode & _S_IFMT) != _S_IFREG)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(Status.st_size);
 }
 #else
 // Created new, never through a link someone placed under that name.
@@ -213,10 +215,11 @@ int OpenExisting(const std::string& Name) {
 ssize_t ReadSome(int Fd, char* Data, std::size_t Size) {
     return ::read(Fd, Data, Size);
 }
-bool IsRegularOfSize(int Fd, std::size_t Size) {
+std::optional<std::uint64_t> RegularFileSizeOf(int Fd) {
     struct stat Status {};
-    return ::fstat(Fd, &Status) == 0 && S_ISREG(Status.st_mode) &&
-           static_cast<std::uint64_t>(Status.st_size) == Size;
+    if (::fstat(Fd, &Status) != 0 || !S_ISREG(Status.st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(Status.st_size);
 }
 #endif
 
@@ -225,7 +228,7 @@ bool HoldsExactly(const std::string& FileName, std::string_view Contents) {
     const int Fd = OpenExisting(FileName);
     if (Fd < 0)
         return false;
-    bool Same = IsRegularOfSize(Fd, Contents.size());
+    bool Same = RegularFileSizeOf(Fd) == std::optional<std::uint64_t>(Contents.size());
     constexpr std::size_t Piece = 1 << 16;
     std::string Buffer(std::min(Piece, Contents.size()), '\0');
     std::size_t At = 0;
@@ -244,6 +247,36 @@ bool HoldsExactly(const std::string& FileName, std::string_view Contents) {
     return Same;
 }
 } // namespace
+
+std::optional<std::string> ReadFileWhole(const std::string& FileName) {
+    const int Fd = OpenExisting(FileName);
+    if (Fd < 0)
+        return std::nullopt;
+    std::optional<std::string> Data;
+    if (const std::optional<std::uint64_t> Size = RegularFileSizeOf(Fd)) {
+        // One read of the size the file has; a file that grows meanwhile is
+        // read on to its end.
+        Data.emplace(static_cast<std::size_t>(*Size) + 1, '\0');
+        std::size_t At = 0;
+        for (;;) {
+            if (At == Data->size())
+                Data->resize(Data->size() * 2);
+            const auto Got = ReadSome(Fd, Data->data() + At, Data->size() - At);
+            if (Got < 0 && errno == EINTR)
+                continue;
+            if (Got <= 0) {
+                if (Got < 0)
+                    Data.reset();
+                break;
+            }
+            At += static_cast<std::size_t>(Got);
+        }
+        if (Data)
+            Data->resize(At);
+    }
+    CloseFile(Fd);
+    return Data;
+}
 
 bool ReplaceFileUnlessSame(const std::string& FileName, std::string_view Contents) {
     if (HoldsExactly(FileName, Contents))

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,9 @@ std::string ModuleFileName(void* Module);
 // through an existing name or link. Raises EInOutError naming FileName and
 // the cause.
 void WriteFileAtomically(const std::string& FileName, std::string_view Contents);
+// The bytes of the regular file FileName, read whole; empty when it cannot
+// be opened or read, or is no regular file. Never through a link.
+std::optional<std::string> ReadFileWhole(const std::string& FileName);
 // As WriteFileAtomically, but leaves FileName alone when it is a regular
 // file that holds Contents already: a reload that changes nothing rewrites
 // nothing. True when the file was written.

@@ -64,21 +64,6 @@ std::string HeaderOf(const std::string& AbsoluteFolderName) {
     return std::move(Out.Data());
 }
 
-std::string ReadWhole(const std::string& FileName) {
-    std::string Data;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> File(
-        std::fopen(FromFsPath(ToFsPath(FileName)).c_str(), "rb"), &std::fclose);
-    if (!File)
-        return Data;
-    char Buffer[1 << 16];
-    std::size_t Got = 0;
-    while ((Got = std::fread(Buffer, 1, sizeof Buffer, File.get())) > 0)
-        Data.append(Buffer, Got);
-    if (std::ferror(File.get()))
-        Data.clear();
-    return Data;
-}
-
 bool EndsWith(std::string_view Text, std::string_view End) {
     return Text.size() >= End.size() && Text.substr(Text.size() - End.size()) == End;
 }
@@ -138,7 +123,7 @@ std::string TPassCache::FileOf(const std::string& AntennaFolder) const {
 // cannot be framed. The total holds only when every pair before it did.
 TFolderEntries TPassCache::Load(const std::string& AntennaFolder) const {
     TFolderEntries Entries;
-    const std::string Data = ReadWhole(FileOf(AntennaFolder));
+    const std::string Data = ReadFileWhole(FileOf(AntennaFolder)).value_or(std::string());
     const std::string Header = HeaderOf(AbsoluteFolder(AntennaFolder));
     if (Data.compare(0, Header.size(), Header) != 0)
         return Entries;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -88,6 +89,33 @@ TEST(ReplaceFileUnlessSame, LeavesOnlyAFileOfTheSameBytesAlone) {
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ToFsPath(Dir.Path() + Name)))) << C.Case;
         EXPECT_EQ(test::ReadWholeFile(Dir.Path() + Name), Bytes) << C.Case;
     }
+}
+
+// The cache reads its files whole, and only regular files of its own.
+TEST(ReadFileWhole, ReadsARegularFileAndNothingElse) {
+    namespace fs = std::filesystem;
+    test::TTempDir Dir;
+    const std::string Big(300000, 'x');
+    Dir.Write("big", Big);
+    Dir.Write("empty", "");
+    Dir.MakeDir("folder");
+#ifndef _WIN32
+    fs::create_symlink(ToFsPath(Dir.Path() + "big"), ToFsPath(Dir.Path() + "link"));
+#endif
+    const struct {
+        const char* Name;
+        std::optional<std::string> Expected;
+    } Cases[] = {
+        {"big", Big},
+        {"empty", std::string()},
+        {"missing", std::nullopt},
+        {"folder", std::nullopt},
+#ifndef _WIN32
+        {"link", std::nullopt},
+#endif
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(ReadFileWhole(Dir.Path() + C.Name), C.Expected) << C.Name;
 }
 
 } // namespace
