@@ -1,13 +1,16 @@
 #include "app/BatchMode.h"
 
+#include "app/CompareExport.h"
 #include "app/DataExport.h"
 #include "app/OutputFiles.h"
+#include "app/RangedReading.h"
 #include "app/ReloadCycle.h"
 #include "app/TreeWatch.h"
 #include "components/Paths.h"
 #include "components/Text.h"
 #include "data/PassCache.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <optional>
@@ -209,6 +212,66 @@ private:
     std::int64_t FSamples = 0;
 };
 
+// The reading of a range for the exports: each antenna is exported as the
+// full reload would, and every pass is timed for passes.csv.
+class TRangeExportDriver : public TReloadDriver {
+public:
+    explicit TRangeExportDriver(TExporter& Exporter) : FExporter(Exporter) {}
+
+    void SetStatusText(const std::string&) override {}
+    void AntennaKept(int Number, const TAntennaData&, const TAntennaReport&) override {
+        FKept = Number + 1;
+    }
+    void AntennaWritten(int, const TAntennaData& Antenna, const TPolarImages& Images) override {
+        FExporter.Add(Antenna, Images);
+    }
+    void PassTimed(const std::string& PassFile, const TRecordingTime& Time, bool Taken) override {
+        Passes.push_back(
+            {TReloadCycle::AntennaName(ExtractFilePath(PassFile)), PassFile, Time, Taken});
+    }
+
+    int Kept() const { return FKept; }
+    std::vector<TTimedPass> Passes;
+
+private:
+    TExporter& FExporter;
+    int FKept = 0;
+};
+
+// Reads the passes of the range into Antennas, exporting each antenna, and
+// writes passes.csv. The files in the root were written by the full reload
+// and cover every pass. Returns the exit status.
+int ExportRange(const TCommandLine& Line, TReloadSettings Settings, TExporter& Exporter,
+                std::unique_ptr<TAntennaList>& Antennas, std::ostream& Out, std::ostream& Err) {
+    Settings.Range = Line.Range;
+    Settings.TimePasses = true;
+    Settings.WriteFiles = false;
+    TRangeExportDriver Driver(Exporter);
+    TReloadCycle Cycle(Driver);
+    int Status = 0;
+    try {
+        Cycle.Run(Settings, Antennas);
+        std::string Folder = Line.ExportFolder;
+        if (Folder.back() != PathDelim)
+            Folder += PathDelim;
+        MakeExportFolder(Folder);
+        WriteFileAtomically(Folder + PassesCsvName, TimedPassesCsv(Driver.Passes));
+        const auto Taken = std::count_if(Driver.Passes.begin(), Driver.Passes.end(),
+                                         [](const TTimedPass& Pass) { return Pass.Taken; });
+        Out << "Exports cover " << Line.Range.Text() << ": " << Taken << " of "
+            << Driver.Passes.size() << " pass files; wrote " << PassesCsvName << "\n";
+    } catch (const std::exception& E) {
+        Out.flush();
+        Err << PrintableText(E.what())
+            << "\nThe reading of the range stopped there; files written before it stay.\n";
+        Status = 1;
+    }
+    if (Antennas)
+        while (Antennas->Count() > Driver.Kept())
+            Antennas->Delete(Antennas->Count() - 1);
+    return Status;
+}
+
 // One reload and, when asked for, the exports. Returns the exit status;
 // raises EReloadStopped when a stop signal ends the reload.
 int ReloadOnce(const TCommandLine& Line, const TReloadSettings& Settings, std::ostream& Out,
@@ -217,7 +280,9 @@ int ReloadOnce(const TCommandLine& Line, const TReloadSettings& Settings, std::o
     if (!Line.ExportFolder.empty())
         Exporter.emplace(Line.ExportFolder, Pictures);
     std::unique_ptr<TAntennaList> Antennas;
-    TBatchDriver Batch(Out, Exporter ? &*Exporter : nullptr, Line.Watch);
+    // With a range the exports come from a reading of their own.
+    const bool Ranged = !Line.Range.Open();
+    TBatchDriver Batch(Out, Exporter && !Ranged ? &*Exporter : nullptr, Line.Watch);
     TReloadCycle Cycle(Batch);
     int Status = 0;
     try {
@@ -249,6 +314,10 @@ int ReloadOnce(const TCommandLine& Line, const TReloadSettings& Settings, std::o
     // Only complete antennas were exported, and the charts compare just those.
     while (Antennas->Count() > Batch.Kept())
         Antennas->Delete(Antennas->Count() - 1);
+    if (Ranged && ExportRange(Line, Settings, *Exporter, Antennas, Out, Err) != 0)
+        Status = 1;
+    if (!Antennas)
+        return Status;
     if (Exporter->Finish(*Antennas, Line.LowNoiseOnly, Out, Err) != 0)
         Status = 1;
     return Status;
@@ -258,6 +327,8 @@ int ReloadOnce(const TCommandLine& Line, const TReloadSettings& Settings, std::o
 
 int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
              const TPictureExport& Pictures, const TWatchTimings& Timings) {
+    if (Line.Compare)
+        return RunCompare(Line, Out, Err);
     TReloadSettings Settings;
     Settings.RootFolder = RootFolderOf(Line);
     Settings.OutputFolder = Settings.RootFolder;

@@ -12,6 +12,20 @@
 namespace vantreo {
 
 namespace {
+
+// The date options, in the order of Dates below.
+enum TDateOption : std::size_t { dSince, dUntil, dSinceA, dUntilA, dSinceB, dUntilB, dCount };
+
+std::optional<std::size_t> DateOption(const std::string& Option) {
+    constexpr std::array<const char*, dCount> Names{"--since",   "--until",   "--since-a",
+                                                    "--until-a", "--since-b", "--until-b"};
+    for (std::size_t I = 0; I < Names.size(); ++I)
+        if (Option == Names[I])
+            return I;
+    return std::nullopt;
+}
+
+
 // Qt's options that take a value, and those that stand alone.
 constexpr std::array<std::string_view, 14> QtValueOptions = {
     "platform",    "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
@@ -44,6 +58,7 @@ std::size_t QtOptionLength(const std::vector<std::string>& Arguments, std::size_
 
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
     TCommandLine Line;
+    std::array<std::optional<std::int64_t>, dCount> Dates;
     bool Batch = false;
     bool ClearCache = false;
     bool OptionsEnded = false;
@@ -91,6 +106,19 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
             if (!Value(Tab) || !TryStrToInt(Tab, Number) || Number < 0)
                 return Fail("--tab needs a tab number (0 for the first tab)");
             Line.ScreenshotTab = Number;
+        } else if (A == "--compare") {
+            if (!Value(Line.CompareA) || !Value(Line.CompareB) || Line.CompareA.empty() ||
+                Line.CompareB.empty())
+                return Fail("--compare needs two antenna names, A and B");
+            Line.Compare = true;
+        } else if (const auto Day = DateOption(A)) {
+            std::string Date;
+            if (!Value(Date))
+                return Fail(A + " needs a date, YYYY-MM-DD");
+            const std::optional<std::int64_t> Days = IsoDateDays(Date);
+            if (!Days)
+                return Fail(A + ": '" + Date + "' is not a date YYYY-MM-DD");
+            Dates[*Day] = Days;
         } else if (A == "--maximised") {
             Line.ScreenshotMaximised = true;
         } else if (A == "--export") {
@@ -112,6 +140,25 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
         return Fail("--export works with --batch only");
     if (Line.ScreenshotMaximised && Line.Mode != TRunMode::rmScreenshot)
         return Fail("--maximised works with --screenshot only");
+    const auto RangeOf = [&](std::size_t Since, std::size_t Until) {
+        return TTimeRange{Dates[Since] ? Dates[Since] : Dates[dSince],
+                          Dates[Until] ? Dates[Until] : Dates[dUntil]};
+    };
+    Line.Range = RangeOf(dSince, dUntil);
+    Line.RangeA = RangeOf(dSinceA, dUntilA);
+    Line.RangeB = RangeOf(dSinceB, dUntilB);
+    for (const TTimeRange& Range : {Line.Range, Line.RangeA, Line.RangeB})
+        if (Range.SinceDay && Range.UntilDay && *Range.SinceDay > *Range.UntilDay)
+            return Fail("a range ends before it starts (" + IsoDateText(*Range.SinceDay) + " to " +
+                        IsoDateText(*Range.UntilDay) + ")");
+    const bool SideDates = std::any_of(Dates.begin() + dSinceA, Dates.end(),
+                                       [](const auto& Day) { return Day.has_value(); });
+    if (SideDates && !Line.Compare)
+        return Fail("--since-a, --until-a, --since-b and --until-b work with --compare only");
+    if (!Line.Range.Open() && (!Batch || Line.ExportFolder.empty()))
+        return Fail("--since and --until limit the exports: use them with --batch --export DIR");
+    if (Line.Compare && (!Batch || Line.ExportFolder.empty()))
+        return Fail("--compare works with --batch --export DIR");
     if (Batch)
         Line.Mode = TRunMode::rmBatch;
     if (ClearCache)
@@ -133,6 +180,10 @@ std::string UsageText(const std::string& ProgramName) {
     return "Usage: " + ProgramName + " [--no-cache] [ROOT]\n"
            "       " + ProgramName + " --batch [--watch] [--low-noise] [--export DIR] [--no-cache]\n"
            "                 [ROOT]\n"
+           "       " + ProgramName + " --batch [--since DATE] [--until DATE] --export DIR [ROOT]\n"
+           "       " + ProgramName + " --batch --compare A B [--since DATE] [--until DATE]\n"
+           "                 [--since-a DATE] [--until-a DATE] [--since-b DATE] [--until-b DATE]\n"
+           "                 --export DIR [ROOT]\n"
            "       " + ProgramName + " --screenshot FILE.png [--tab N] [--maximised] [--low-noise]\n"
            "                 [ROOT]\n"
            "       " + ProgramName + " --clear-cache\n"
@@ -153,6 +204,21 @@ std::string UsageText(const std::string& ProgramName) {
            "                 horizon (text and CSV), the curves and polar grids as CSV,\n"
            "                 the polar maps as PNG, and the three charts as PNG and SVG,\n"
            "                 into DIR (made when missing)\n"
+           "  --since DATE, --until DATE\n"
+           "                 with --export: the exports cover only the passes recorded\n"
+           "                 from DATE and until DATE (YYYY-MM-DD, both days included);\n"
+           "                 the images and horizon files in ROOT still cover all passes.\n"
+           "                 A pass's time comes from a date in its file name\n"
+           "                 (YYYYMMDD or YYYY-MM-DD, then perhaps HHMM or HHMMSS, UTC),\n"
+           "                 else from the file's modification time\n"
+           "  --compare A B  with --batch --export: compare antenna A with antenna B (the\n"
+           "                 names of their folders; A and B may be the same antenna in\n"
+           "                 two ranges) and write into DIR the difference maps (PNG),\n"
+           "                 the difference grids and curves (CSV), the passes taken\n"
+           "                 (CSV) and a summary (text); nothing is written into ROOT\n"
+           "  --since-a DATE, --until-a DATE, --since-b DATE, --until-b DATE\n"
+           "                 with --compare: the range of side A or B alone; --since and\n"
+           "                 --until give both sides theirs\n"
            "  --screenshot FILE.png\n"
            "                 open the window, wait for the first reload, save a picture\n"
            "                 of the window and exit\n"

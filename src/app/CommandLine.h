@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/RecordingTime.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -20,6 +22,15 @@ struct TCommandLine {
     bool ScreenshotMaximised = false;
     // Batch mode: where the exports for other software go; empty for none.
     std::string ExportFolder;
+    // Batch mode: the exports cover only the passes recorded in this range.
+    TTimeRange Range;
+    // Batch mode: antenna CompareA in RangeA against CompareB in RangeB,
+    // written into the export folder instead of the usual files.
+    bool Compare = false;
+    std::string CompareA;
+    std::string CompareB;
+    TTimeRange RangeA;
+    TTimeRange RangeB;
     // Read every pass pair and neither read nor write the cache of results.
     bool NoCache = false;
     // Batch mode: keep running and read the tree again whenever it changes.

@@ -75,6 +75,8 @@ void TReloadCycle::Run(const TReloadSettings& Settings, std::unique_ptr<TAntenna
 
 void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     const std::string& Folder = Sender.FileFound();
+    if (!FSettings.OnlyAntenna.empty() && AntennaName(Folder) != FSettings.OnlyAntenna)
+        return;
     FDriver.SetStatusText(" Processing files in: " + Folder);
     // The folder as the walk opened it: its files are opened through it, so
     // that no limit on the length of a path applies.
@@ -84,6 +86,7 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     FAntennas->Add(std::move(Record));
     FCurrent = {};
     FPrefixes.clear();
+    FPassFiles.clear();
     if (Handle) {
         TreeScannerFiles.SetInitialFolder(Handle);
         TreeScannerFiles.Scan();
@@ -97,6 +100,8 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     FAntennas->Last().ColourNumber = FPassFolders;
     if (!FPrefixes.empty() || Unlisted)
         ++FPassFolders;
+    if (FSettings.TimePasses || !FSettings.Range.Open())
+        SelectByTime();
     bool Interrupted = false;
     if (!FPrefixes.empty() && !FDriver.Closing())
         Interrupted = !ReadFolder(Handle);
@@ -122,13 +127,40 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     FTotals.PassPairs += FCurrent.PassPairs;
     FTotals.Samples += FCurrent.Samples;
     FDriver.AntennaKept(Number, Antenna, FCurrent);
-    WriteOutput([&] { WriteHorizonFile(Antenna, FSettings.OutputFolder); });
+    if (FSettings.WriteFiles)
+        WriteOutput([&] { WriteHorizonFile(Antenna, FSettings.OutputFolder); });
     FDriver.AntennaWritten(Number, Antenna, *Written);
     if (!FSettings.KeepGrids)
         Antenna.ReleaseGrids();
 }
 
+void TReloadCycle::SelectByTime() {
+    std::size_t Kept = 0;
+    for (std::size_t I = 0; I < FPrefixes.size(); ++I) {
+        std::optional<TRecordingTime> Time;
+        try {
+            Time = RecordingTimeOf(FPassFiles[I]);
+        } catch (const EInOutError&) {
+            // The pass file went after the scan: the reader would skip it too.
+            continue;
+        }
+        const bool Taken = FSettings.Range.Contains(Time->Seconds);
+        FDriver.PassTimed(FPassFiles[I], *Time, Taken);
+        if (!Taken)
+            continue;
+        if (Kept != I) {
+            FPrefixes[Kept] = std::move(FPrefixes[I]);
+            FPassFiles[Kept] = std::move(FPassFiles[I]);
+        }
+        ++Kept;
+    }
+    FPrefixes.resize(Kept);
+    FPassFiles.resize(Kept);
+}
+
 void TReloadCycle::WriteImages(const TAntennaData& Antenna, const TPolarImages& Images) {
+    if (!FSettings.WriteFiles)
+        return;
     // Each file on its own, so that where writing may fail every one is tried.
     const std::string Prefix = FSettings.OutputFolder + Antenna.Name;
     WriteOutput([&] { SaveBmp32(Images.Distance, Prefix + DistanceImageSuffix); });
@@ -144,7 +176,8 @@ void TReloadCycle::Redraw(const TReloadSettings& Settings, const TAntennaList& A
         TPolarImages& Images = FImages[static_cast<std::size_t>(N)];
         Images = RenderPolarImages(Antenna, FSettings.LowNoiseOnly);
         WriteImages(Antenna, Images);
-        WriteOutput([&] { WriteHorizonFile(Antenna, FSettings.OutputFolder); });
+        if (FSettings.WriteFiles)
+            WriteOutput([&] { WriteHorizonFile(Antenna, FSettings.OutputFolder); });
     }
 }
 
@@ -254,7 +287,9 @@ bool TReloadCycle::ReadFolder(const std::shared_ptr<const TFolder>& Handle) {
         }
     };
     const auto SaveCache = [&](std::size_t Visited, bool Complete) {
-        if (Cache == nullptr)
+        // A reading of a time range holds only some of the folder's pairs:
+        // the cache keeps what every pair gave when all were read.
+        if (Cache == nullptr || !FSettings.Range.Open())
             return;
         // Pairs left unread (the driver closing, a failure) keep what they had.
         for (std::size_t I = Visited; I < Pairs.size(); ++I)
@@ -356,6 +391,7 @@ void TReloadCycle::WaitForCacheWrite() {
 }
 
 void TReloadCycle::TreeScannerFileFound(TTreeScanner& Sender) {
+    FPassFiles.push_back(Sender.FileFound());
     FPrefixes.push_back(PassPrefix(ExtractFileName(Sender.FileFound())));
 }
 

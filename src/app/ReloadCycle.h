@@ -4,6 +4,7 @@
 #include "data/AntennaData.h"
 #include "data/PassCache.h"
 #include "data/PassResult.h"
+#include "data/RecordingTime.h"
 #include "plots/PolarImages.h"
 
 #include <cstdint>
@@ -71,6 +72,10 @@ public:
     virtual void ProcessMessages() {}
     // Once true, no further pass file is read; the walk runs to its end.
     virtual bool Closing() const { return false; }
+    // With the passes timed: the recording time of a pass file of the folder
+    // being read, and whether the range takes it. In the scanner's order.
+    virtual void PassTimed(const std::string& /*PassFile*/, const TRecordingTime& /*Time*/,
+                           bool /*Taken*/) {}
 };
 
 struct TReloadSettings {
@@ -82,6 +87,16 @@ struct TReloadSettings {
     // Where results of unchanged pass pairs are kept between reloads; none
     // reads every pair and touches no cache.
     const TPassCache* Cache = nullptr;
+    // Only the passes recorded in this range are read; an open range reads all.
+    TTimeRange Range{};
+    // Tell the driver every pass's recording time (always done for a range).
+    bool TimePasses = false;
+    // Only the folders of the antenna of this name; empty for every folder.
+    std::string OnlyAntenna{};
+    // Write the images and horizon files. Readings of a range or for a
+    // comparison write exports only: the files in the output folder always
+    // describe all passes.
+    bool WriteFiles = true;
     // An output file that cannot be written (a root the user may only read)
     // is counted in the totals instead of ending the reload; the images are
     // still drawn and shown.
@@ -174,12 +189,17 @@ private:
     TAntennaList* FAntennas = nullptr;
     std::vector<TPolarImages> FImages;
     TAntennaReport FCurrent;
+    // Keeps the pairs whose recording time the range takes, timing each for
+    // the driver when asked.
+    void SelectByTime();
+
     TReloadTotals FTotals;
     // Folders met so far that hold pass files (or could not be listed).
     int FPassFolders = 0;
     // The pass prefixes of the folder being read, in the file scanner's order,
-    // as names in that folder.
+    // as names in that folder, and the pass files they came from.
     std::vector<std::string> FPrefixes;
+    std::vector<std::string> FPassFiles;
     std::vector<TFolderFailure> FUnreadable;
 };
 

@@ -18,6 +18,9 @@ constexpr const char* WindowGeometry = "WindowGeometry";
 // The folder the window showed last, with its trailing separator.
 constexpr const char* LastFolder = "LastFolder";
 constexpr const char* LastExportFolder = "LastExportFolder";
+// The window's "From" and "To" dates as typed, YYYY-MM-DD or empty.
+constexpr const char* RangeFrom = "RangeFrom";
+constexpr const char* RangeTo = "RangeTo";
 // Most recent first.
 constexpr const char* RecentFolders = "RecentFolders";
 } // namespace SettingsKey

@@ -1,6 +1,8 @@
 #include "app/VantreoForm.h"
 
+#include "app/CompareView.h"
 #include "app/ExportActions.h"
+#include "app/RangeChoice.h"
 #include "app/RecentFolders.h"
 #include "app/ReloadReport.h"
 #include "components/Paths.h"
@@ -23,6 +25,7 @@
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -47,6 +50,8 @@ constexpr int ChartMinimumHeightInLines = 7;
 // Room for a window manager's title bar and borders, in screen pixels: they
 // do not grow with the application's scale factor.
 constexpr QSize FrameAllowance(8, 32);
+// A line edit's frame and margins around its text, in pixels.
+constexpr int DateFieldFrame = 9;
 
 QString ToQt(const std::string& Text) {
     return QString::fromStdString(Text);
@@ -190,6 +195,57 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
         FSettings->FolderShown(FRootFolder);
     FillRecentMenu();
 
+    // The range and "Compare..." at the end of the tab bar, where they take
+    // no room from the controls below.
+    FEditFrom = new QLineEdit(this);
+    FEditFrom->setObjectName("EditFrom");
+    FEditFrom->setPlaceholderText("from date");
+    FEditFrom->setAccessibleName("From");
+    FEditFrom->setToolTip("Show only the passes recorded from this day on, YYYY-MM-DD; empty "
+                          "for no limit. The files written into the folder always describe all "
+                          "passes.");
+    FEditTo = new QLineEdit(this);
+    FEditTo->setObjectName("EditTo");
+    FEditTo->setPlaceholderText("to date");
+    FEditTo->setAccessibleName("To");
+    FEditTo->setToolTip("Show only the passes recorded until this day, YYYY-MM-DD, that day "
+                        "included; empty for no limit.");
+    // The range the user left last time, when it still makes one.
+    if (FSettings) {
+        const auto [From, To] = FSettings->RangeTexts();
+        if (const TRangeChoice Choice = ParseRangeChoice(From, To); Choice.Error.empty()) {
+            FEditFrom->setText(ToQt(From));
+            FEditTo->setText(ToQt(To));
+            FRange = Choice.Range;
+        }
+    }
+    for (QLineEdit* Edit : {FEditFrom, FEditTo}) {
+        connect(Edit, &QLineEdit::editingFinished, this, &TFormMain::EditRangeChange);
+        // Emptied, a field opens its end at once.
+        connect(Edit, &QLineEdit::textChanged, this, [this](const QString& Text) {
+            if (Text.isEmpty())
+                EditRangeChange();
+        });
+    }
+    auto* CompareAction = new QAction("Co&mpare\u2026", this);
+    CompareAction->setObjectName("ActionCompare");
+    CompareAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    CompareAction->setToolTip("Compare\u2026 (Ctrl+D): two antennas, or one antenna before "
+                              "and after, sky cell by sky cell");
+    connect(CompareAction, &QAction::triggered, this, &TFormMain::OpenCompareView);
+    addAction(CompareAction);
+    auto* Corner = new QWidget(this);
+    auto* CornerRow = new QHBoxLayout(Corner);
+    CornerRow->setContentsMargins(4, 0, 0, 0);
+    CornerRow->setSpacing(4);
+    auto* CompareButton = new QToolButton(Corner);
+    CompareButton->setObjectName("ButtonCompare");
+    CompareButton->setDefaultAction(CompareAction);
+    CompareButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QWidget* Item : std::initializer_list<QWidget*>{FEditFrom, FEditTo, CompareButton})
+        CornerRow->addWidget(Item, 0, Qt::AlignVCenter);
+    Ui->PageControlPlots->setCornerWidget(Corner, Qt::TopRightCorner);
+
     const std::pair<TPaintBox*, TChartKind> Charts[] = {
         {Ui->PaintBoxDistance, TChartKind::ckDistance},
         {Ui->PaintBoxElevation, TChartKind::ckElevation},
@@ -217,6 +273,13 @@ void TFormMain::FormCreate() {
 
 void TFormMain::FitToFont() {
     const int Line = fontMetrics().height();
+    // Room for a date and the field's frame: a little more where the tab
+    // bar has it to spare, no more than the text where not.
+    const int Date = fontMetrics().horizontalAdvance("2026-12-31");
+    for (QLineEdit* Edit : {FEditFrom, FEditTo}) {
+        Edit->setMinimumWidth(Date + DateFieldFrame);
+        Edit->setMaximumWidth(Date + std::max(DateFieldFrame, Line / 2));
+    }
     const int ChartWidth = ChartMinimumWidthInLines * Line;
     for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
         Box->setMinimumSize(ChartWidth, ChartMinimumHeightInLines * Line);
@@ -337,6 +400,8 @@ void TFormMain::TimerWatchTimer() {
 void TFormMain::closeEvent(QCloseEvent* Event) {
     // Always granted; a running reload reads no further pass and then returns.
     FClosing = true;
+    if (FCompareView)
+        FCompareView->close();
     if (FSettings)
         FSettings->SaveGeometry(saveGeometry());
     Event->accept();
@@ -346,6 +411,55 @@ void TFormMain::SaveChoices() {
     if (FSettings)
         FSettings->SaveChoices(
             {PolarByElevation, LowNoiseOnly, SmoothAzimuth(), Ui->CheckBoxWatch->isChecked()});
+}
+
+void TFormMain::EditRangeChange() {
+    const std::string From = FEditFrom->text().toStdString();
+    const std::string To = FEditTo->text().toStdString();
+    const TRangeChoice Choice = ParseRangeChoice(From, To);
+    if (!Choice.Error.empty()) {
+        Ui->StatusBar1->showMessage(ToQt(Choice.Error + "; still showing " + FRange.Text()));
+        return;
+    }
+    if (Choice.Range.SinceDay == FRange.SinceDay && Choice.Range.UntilDay == FRange.UntilDay)
+        return;
+    FRange = Choice.Range;
+    if (FSettings)
+        FSettings->SaveRangeTexts(From, To);
+    TimerReloadTimer();
+}
+
+void TFormMain::OpenCompareView() {
+    if (!FCompareView) {
+        FCompareView = new TCompareView(this);
+        // As large as designed where the screen allows, over this window
+        // and on the screen.
+        const QRect Available = AvailableArea();
+        const QSize Frame = (QSizeF(FrameAllowance) / devicePixelRatioF()).toSize();
+        QRect Placed(QPoint(0, 0), FCompareView->size()
+                                       .boundedTo(Available.size() - Frame)
+                                       .expandedTo(FCompareView->minimumSizeHint()));
+        Placed.moveCenter(geometry().center());
+        Placed.moveRight(std::min(Placed.right(), Available.right() - Frame.width()));
+        Placed.moveBottom(std::min(Placed.bottom(), Available.bottom() - Frame.height()));
+        Placed.moveLeft(std::max(Placed.left(), Available.left()));
+        Placed.moveTop(std::max(Placed.top(), Available.top() + Frame.height()));
+        FCompareView->setGeometry(Placed);
+    }
+    OfferAntennasToCompare();
+    FCompareView->show();
+    FCompareView->raise();
+    FCompareView->activateWindow();
+}
+
+void TFormMain::OfferAntennasToCompare() {
+    if (!FCompareView)
+        return;
+    std::vector<std::string> Names;
+    Names.reserve(static_cast<std::size_t>(FAntennas->Count()));
+    for (int N = 0; N < FAntennas->Count(); ++N)
+        Names.push_back(FAntennas->Items(N).Name);
+    FCompareView->SetSource(FRootFolder, Names);
 }
 
 void TFormMain::OpenFolderClick() {
@@ -416,6 +530,8 @@ void TFormMain::RedrawMaps() {
     Settings.OutputFolder = FRootFolder;
     Settings.LowNoiseOnly = LowNoiseOnly;
     Settings.WriteFailuresAllowed = true;
+    // Antennas read for a range draw anew on screen only.
+    Settings.WriteFiles = FReadRange.Open();
     FCycle.Redraw(Settings, *FAntennas);
     ReportReload(FLastReloadSeconds);
     Ui->StatusBar1->showMessage(FIdleStatus);
@@ -463,6 +579,7 @@ void TFormMain::TimerReloadTimer() {
     FReloading = false;
     FReturnToAntenna.reset();
     FExports->SetEnabled(true);
+    OfferAntennasToCompare();
     // Only the last reload's news is still true.
     if (!Message.isEmpty())
         ShowError(Message);
@@ -485,6 +602,11 @@ QString TFormMain::RunReload() {
     // A root the user may only read is shown all the same; one line in the
     // status bar says what could not be written.
     Settings.WriteFailuresAllowed = true;
+    // The files in the folder always describe every pass: a reload of a
+    // range shows it without writing them.
+    Settings.Range = FRange;
+    Settings.WriteFiles = FRange.Open();
+    FReadRange = FRange;
     FIdleStatus.clear();
     FNotice.clear();
     QElapsedTimer Clock;
@@ -516,9 +638,12 @@ void TFormMain::ReportReload(double Seconds) {
     std::string Text = ReloadSummaryText(Totals, Seconds);
     if (Totals.FilesNotWritten > 0)
         Text += ". " + WriteFailureText(Totals, FRootFolder);
+    if (!FRange.Open())
+        Text += ". " + RangeStatusText(FRange);
     FIdleStatus = ToQt(Text);
     if (FAntennas->Count() == 0)
-        FNotice = EmptyTreeText(FRootFolder, Totals.PassFiles);
+        FNotice =
+            FRange.Open() ? EmptyTreeText(FRootFolder, Totals.PassFiles) : EmptyRangeText(FRange);
 }
 
 void TFormMain::ReloadStarted() {

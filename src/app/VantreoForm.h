@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CompareView.h"
 #include "app/ReloadCycle.h"
 #include "app/TreeWatch.h"
 #include "app/WindowSettings.h"
@@ -9,6 +10,7 @@
 #include "plots/Readout.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -24,6 +26,7 @@ class TFormMain;
 }
 
 class QAction;
+class QLineEdit;
 class QMenu;
 class QPainter;
 
@@ -93,6 +96,16 @@ public:
     // The message the charts show after a reload found no antenna.
     QString ChartNotice() const { return QString::fromStdString(FNotice); }
 
+    // The passes the window shows: those recorded in the "From" and "To"
+    // days; an open range while both are empty.
+    const TTimeRange& Range() const { return FRange; }
+
+    // Opens the comparison window (made when first asked for) over the
+    // folder shown, offering the antennas of the last reload.
+    void OpenCompareView();
+    // Null until it has been opened.
+    TCompareView* CompareView() const { return FCompareView; }
+
     // The tab page, polar view and scale view of antenna N, found by name;
     // none before antenna N has been kept by the running or last reload.
     QWidget* AntennaTab(int N) const;
@@ -156,6 +169,9 @@ private:
     // The summary of the reload just ended, and whether files went unwritten.
     void ReportReload(double Seconds);
     void OpenFolderClick();
+    // Takes the "From" and "To" texts as the range when they make one.
+    void EditRangeChange();
+    void OfferAntennasToCompare();
     void FillRecentMenu();
     void SaveChoices();
     // Opens the box's context menu where the keyboard asked for it.
@@ -220,6 +236,13 @@ private:
     // Set while the window itself removes and adds pages.
     bool FArrangingPages = false;
     TExportActions* FExports;
+    // The "from date" and "to date" fields.
+    QLineEdit* FEditFrom;
+    QLineEdit* FEditTo;
+    TTimeRange FRange;
+    // The range the antennas shown were read with.
+    TTimeRange FReadRange;
+    QPointer<TCompareView> FCompareView;
 };
 
 } // namespace vantreo

@@ -49,6 +49,15 @@ void TWindowSettings::FolderShown(const std::string& Folder) {
         FSettings.setValue(SettingsKey::LastFolder, QString::fromStdString(Folder));
 }
 
+std::pair<std::string, std::string> TWindowSettings::RangeTexts() const {
+    return {Text(SettingsKey::RangeFrom).toStdString(), Text(SettingsKey::RangeTo).toStdString()};
+}
+
+void TWindowSettings::SaveRangeTexts(const std::string& From, const std::string& To) {
+    FSettings.setValue(SettingsKey::RangeFrom, QString::fromStdString(From));
+    FSettings.setValue(SettingsKey::RangeTo, QString::fromStdString(To));
+}
+
 std::string TWindowSettings::LastExportFolder() const {
     return Text(SettingsKey::LastExportFolder).toStdString();
 }

@@ -6,6 +6,7 @@
 #include <QSettings>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vantreo {
@@ -26,6 +27,10 @@ public:
     // program's own, is the folder an installed window starts over next time.
     std::vector<std::string> RecentFolders() const;
     void FolderShown(const std::string& Folder);
+
+    // The "From" and "To" texts the window showed last.
+    std::pair<std::string, std::string> RangeTexts() const;
+    void SaveRangeTexts(const std::string& From, const std::string& To);
 
     // Where the last export went; empty when none did yet.
     std::string LastExportFolder() const;

@@ -31,7 +31,9 @@ bool IsHidden(const std::vector<bool>& Hidden, std::size_t N) {
     return N < Hidden.size() && Hidden[N];
 }
 
-void PaintScene(QPainter& Canvas, const TChartScene& Scene, const std::vector<bool>& Hidden) {
+} // namespace
+
+void PaintChartScene(QPainter& Canvas, const TChartScene& Scene, const std::vector<bool>& Hidden) {
     Canvas.setRenderHint(QPainter::Antialiasing, false);
     // Text in the antenna's colour exactly, as the curve beside it.
     QFont Font = Canvas.font();
@@ -81,8 +83,6 @@ void PaintScene(QPainter& Canvas, const TChartScene& Scene, const std::vector<bo
     }
 }
 
-} // namespace
-
 TTextMetrics TextMetricsOf(const QFont& Font) {
     const QFontMetrics Metrics(Font);
     return {[Metrics](const std::string& Text) {
@@ -104,10 +104,11 @@ namespace {
 // The three charts differ only in their kind and the azimuth chart's smoothing.
 void PaintChart(TChartKind Kind, QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
                 int PlotMaxDb, bool Smooth, const std::vector<bool>& Hidden) {
-    PaintScene(Canvas,
-               ChartScene(Kind, Antennas, LayoutOf(Kind, Canvas, Antennas, PlotMinDb, PlotMaxDb),
-                          Smooth, PlotMinDb, PlotMaxDb),
-               Hidden);
+    PaintChartScene(Canvas,
+                    ChartScene(Kind, Antennas,
+                               LayoutOf(Kind, Canvas, Antennas, PlotMinDb, PlotMaxDb), Smooth,
+                               PlotMinDb, PlotMaxDb),
+                    Hidden);
 }
 } // namespace
 

@@ -30,6 +30,11 @@ void PaintElevationChart(QPainter& Canvas, const TAntennaList& Antennas, int Plo
 void PaintAzimuthChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb, int PlotMaxDb,
                        bool Smooth, const std::vector<bool>& Hidden = {});
 
+// Draws a chart's scene as the three charts are drawn (the series hidden
+// where Hidden says so).
+void PaintChartScene(QPainter& Canvas, const TChartScene& Scene,
+                     const std::vector<bool>& Hidden = {});
+
 // White paper under a chart, whatever the desktop's colours: the curves'
 // colours were chosen to read on white.
 void PaintChartPaper(QPainter& Canvas);

@@ -82,33 +82,41 @@ void PaintCells(TBitmap32& Image, bool LowNoiseOnly, const TGrid& Grid) {
 
 } // namespace
 
-TBitmap32 RenderDistanceImage(const TAntennaData& Antenna, bool LowNoiseOnly) {
-    // Rings every 500 km: cells are 15 km, so ring i lies at i * 500 / 15
-    // pixels, the seventh just beyond the 3000 km edge of the grid.
-    constexpr int RingCount = 7;
-    constexpr double RingStepKm = 500;
-    constexpr float SpokeLength = 8.0f * DistanceGridRadius / 7;
-    TBitmap32 Image(DistanceGridSize, DistanceGridSize);
+TBitmap32 PolarGridImage(bool ByElevation) {
+    TBitmap32 Image = ByElevation ? TBitmap32(ElevationGridSize, ElevationGridSize)
+                                  : TBitmap32(DistanceGridSize, DistanceGridSize);
     TCanvas Canvas = PrepareCanvas(Image);
-    for (int I = 1; I <= RingCount; ++I)
-        DrawRing(Canvas, DistanceGridRadius,
-                 static_cast<int>(RoundHalfEven(I * RingStepKm / KmPerDistanceCell)));
-    DrawSpokes(Canvas, DistanceGridRadius, SpokeLength);
+    if (ByElevation) {
+        // Rings at elevations 0, 10, ..., 80 degrees; elevation e lies at
+        // (1 - e / 90) * 180 pixels from the zenith, as the grid is filled.
+        constexpr int RingCount = 9;
+        constexpr double HorizonRadius = ElevationGridRadius;
+        for (int I = 0; I < RingCount; ++I)
+            DrawRing(Canvas, ElevationGridRadius,
+                     static_cast<int>(RoundHalfEven((1 - I / 9.0) * HorizonRadius)));
+        DrawSpokes(Canvas, ElevationGridRadius, static_cast<float>(HorizonRadius));
+    } else {
+        // Rings every 500 km: cells are 15 km, so ring i lies at i * 500 / 15
+        // pixels, the seventh just beyond the 3000 km edge of the grid.
+        constexpr int RingCount = 7;
+        constexpr double RingStepKm = 500;
+        constexpr float SpokeLength = 8.0f * DistanceGridRadius / 7;
+        for (int I = 1; I <= RingCount; ++I)
+            DrawRing(Canvas, DistanceGridRadius,
+                     static_cast<int>(RoundHalfEven(I * RingStepKm / KmPerDistanceCell)));
+        DrawSpokes(Canvas, DistanceGridRadius, SpokeLength);
+    }
+    return Image;
+}
+
+TBitmap32 RenderDistanceImage(const TAntennaData& Antenna, bool LowNoiseOnly) {
+    TBitmap32 Image = PolarGridImage(false);
     PaintCells(Image, LowNoiseOnly, Antenna.DistanceGrid);
     return Image;
 }
 
 TBitmap32 RenderElevationImage(const TAntennaData& Antenna, bool LowNoiseOnly) {
-    // Rings at elevations 0, 10, ..., 80 degrees; elevation e lies at
-    // (1 - e / 90) * 180 pixels from the zenith, as the grid is filled.
-    constexpr int RingCount = 9;
-    constexpr double HorizonRadius = ElevationGridRadius;
-    TBitmap32 Image(ElevationGridSize, ElevationGridSize);
-    TCanvas Canvas = PrepareCanvas(Image);
-    for (int I = 0; I < RingCount; ++I)
-        DrawRing(Canvas, ElevationGridRadius,
-                 static_cast<int>(RoundHalfEven((1 - I / 9.0) * HorizonRadius)));
-    DrawSpokes(Canvas, ElevationGridRadius, static_cast<float>(HorizonRadius));
+    TBitmap32 Image = PolarGridImage(true);
     PaintCells(Image, LowNoiseOnly, Antenna.ElevationGrid);
     return Image;
 }

@@ -8,6 +8,10 @@
 
 namespace vantreo {
 
+// The black ground with the grey rings and spokes of the elevation image
+// (360 pixels) or of the distance image (401 pixels), without data.
+TBitmap32 PolarGridImage(bool ByElevation);
+
 // With LowNoiseOnly only cells of 35 dB and more are drawn.
 TBitmap32 RenderDistanceImage(const TAntennaData& Antenna, bool LowNoiseOnly);
 TBitmap32 RenderElevationImage(const TAntennaData& Antenna, bool LowNoiseOnly);

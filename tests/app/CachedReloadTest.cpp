@@ -257,6 +257,49 @@ TEST(CachedReload, ADamagedCacheFileIsRewritten) {
 
 // ---- Watching the tree -------------------------------------------------------
 
+// A reading of a time range takes the results of its pairs from the cache,
+// and stores none: the next full reload still finds every pair and the
+// folder's total there, and gives what it gave before.
+TEST(CachedReload, ARangeTakesCachedResultsAndLeavesTheCacheWhole) {
+    test::TTempDir Dir;
+    const std::string Tree = Dir.MakeDir("tree");
+    const TPassCache Cache(Dir.Path() + "cache/");
+    test::WritePassPair(Dir, "tree/Roof/NOAA19-20260101-1200", {{10, 30}, {10, 31}});
+    test::WritePassPair(Dir, "tree/Roof/NOAA19-20260102-1200", {{100, 30}, {100, 31}});
+    test::WritePassPair(Dir, "tree/Roof/NOAA19-20260103-1200", {{200, 30}, {200, 31}});
+    test::AgeFiles(Tree);
+    const auto Read = [&](const TTimeRange& Range, std::unique_ptr<TAntennaList>& Antennas) {
+        TReportDriver Driver;
+        TReloadCycle Cycle(Driver);
+        TReloadSettings Settings{Tree, Dir.MakeDir("out"), false, &Cache};
+        Settings.Range = Range;
+        Settings.WriteFiles = Range.Open();
+        Cycle.Run(Settings, Antennas);
+        return Driver;
+    };
+    std::unique_ptr<TAntennaList> First;
+    EXPECT_EQ(Read({}, First).Cached, 0);
+
+    const std::int64_t Day = *IsoDateDays("2026-01-02");
+    std::unique_ptr<TAntennaList> Ranged;
+    const TReportDriver OneDay = Read({Day, Day}, Ranged);
+    EXPECT_EQ(OneDay.Pairs, 1);
+    EXPECT_EQ(OneDay.Cached, 1);
+    ASSERT_EQ(Ranged->Count(), 1);
+    EXPECT_EQ(Ranged->Items(0).SampleCount, 2);
+    EXPECT_NE(Ranged->Items(0).Horizon[100], NoHorizon);
+    EXPECT_EQ(Ranged->Items(0).Horizon[10], NoHorizon);
+
+    std::unique_ptr<TAntennaList> Again;
+    const TReportDriver All = Read({}, Again);
+    EXPECT_EQ(All.Pairs, 3);
+    EXPECT_EQ(All.Cached, 3);
+    ASSERT_EQ(Again->Count(), 1);
+    EXPECT_EQ(Again->Items(0).SampleCount, First->Items(0).SampleCount);
+    EXPECT_EQ(Again->Items(0).Horizon, First->Items(0).Horizon);
+    EXPECT_TRUE(Again->Items(0).ElevationGrid == First->Items(0).ElevationGrid);
+}
+
 using TClock = TTreeWatch::TClock;
 using std::chrono::milliseconds;
 

@@ -226,6 +226,75 @@ TEST(SimulatorAntennas, NamePatternAndMask) {
     EXPECT_THROW(CheckSettings(Twice), EConversionFailure); // one folder on a case-blind disk
 }
 
+TEST(SimulatorAntennas, OwnGainAndALaterObstacle) {
+    struct TCase {
+        const char* Text;
+        double GainDb;
+    };
+    for (const TCase& C : {TCase{"Old:qfh-6:open", -6.0}, TCase{"New:turnstile+2.5:open", 2.5},
+                           TCase{"Same:qfh:open", 0.0}, TCase{"Limit:dipole-60:house", -60.0}})
+        EXPECT_EQ(ParseAntenna(C.Text).GainDb, C.GainDb) << C.Text;
+    for (const char* Bad :
+         {"x:qfh-:open", "x:qfh-six:open", "x:qfh+61:open", "x:-6:open", "x:qfh-6dB:open"})
+        EXPECT_THROW(ParseAntenna(Bad), EConversionFailure) << Bad;
+
+    std::vector<TAntennaModel> Antennas = {ParseAntenna("Roof:qfh:mask=0-90:20"),
+                                           ParseAntenna("Attic:attic:open")};
+    AddObstacle(Antennas, "roof:2026-12-20:80-100:40:15,300-310:10");
+    const TAntennaModel& Roof = Antennas[0];
+    const std::int64_t From = DaysFromCivil(2026, 12, 20);
+    ASSERT_EQ(Roof.ObstacleFrom, From);
+    // Before the day the sky as it was; from it on, the obstacle over it.
+    EXPECT_EQ(MaskAt(Roof.MaskOn(From - 1), 85).Elevation, 20.0);
+    EXPECT_EQ(MaskAt(Roof.MaskOn(From - 1), 95).Elevation, 0.0);
+    EXPECT_EQ(MaskAt(Roof.MaskOn(From), 50).Elevation, 20.0);
+    EXPECT_EQ(MaskAt(Roof.MaskOn(From), 85).LossDb, 15.0);
+    EXPECT_EQ(MaskAt(Roof.MaskOn(From + 400), 95).Elevation, 40.0);
+    EXPECT_TRUE(MaskAt(Roof.MaskOn(From), 305).Blocks());
+    EXPECT_FALSE(Antennas[1].ObstacleFrom);
+    for (const char* Bad :
+         {"Cellar:2026-12-20:0-10:5", "Roof:2026-12-20:0-10:5", "Attic:2026-02-30:0-10:5",
+          "Attic:2026-12-20:", "Attic:2026-12-20", "Attic:2026-12-20:0-10:95"})
+        EXPECT_THROW(AddObstacle(Antennas, Bad), EConversionFailure) << Bad;
+}
+
+// The same draws through antennas that differ by a gain differ by exactly
+// that gain in every line's SNR; an obstacle acts only from its day on.
+TEST(SimulatedPass, OwnGainShiftsEverySnrAndAnObstacleWaitsForItsDay) {
+    const TSkyFixture& F = SkyFixture();
+    const TSimSettings Settings;
+    const TSkyPass& Pass = F.Passes.front();
+    const auto Run = [&](const TAntennaModel& Antenna) {
+        std::mt19937_64 Random(11);
+        return SimulatePass(F.Sky, Pass, Antenna, Settings, {true, 5}, Random);
+    };
+    const TSimPass Plain = Run(ParseAntenna("A:qfh:open"));
+    const TSimPass Weaker = Run(ParseAntenna("B:qfh-6:open"));
+    ASSERT_EQ(Plain.Lines.size(), Weaker.Lines.size());
+    std::size_t Heard = 0;
+    for (std::size_t I = 0; I < Plain.Lines.size(); ++I) {
+        if (Plain.Lines[I].Geo.Elevation() <= 0)
+            continue;
+        ++Heard;
+        EXPECT_NEAR(Plain.Lines[I].SnrDb - Weaker.Lines[I].SnrDb, 6.0, 1e-9) << I;
+    }
+    EXPECT_GT(Heard, 100u);
+
+    const std::int64_t PassDay = F.Sky.StartDay() + static_cast<std::int64_t>(Pass.Rise / 86400);
+    for (const std::int64_t From : {PassDay, PassDay + 1}) {
+        std::vector<TAntennaModel> Antennas = {ParseAntenna("A:qfh:open")};
+        AddObstacle(Antennas, "A:" + IsoDateText(From) + ":0-360:90:10");
+        const TSimPass Later = Run(Antennas[0]);
+        for (std::size_t I = 0; I < Plain.Lines.size(); ++I) {
+            if (Plain.Lines[I].Geo.Elevation() > 0) {
+                EXPECT_NEAR(Plain.Lines[I].SnrDb - Later.Lines[I].SnrDb,
+                            From == PassDay ? 10.0 : 0.0, 1e-9)
+                    << I;
+            }
+        }
+    }
+}
+
 TEST(SimulatorAntennas, GainPatternsHaveTheirShapes) {
     const auto Gain = [](TGainPattern P, double Az, double El) { return PatternGainDb(P, Az, El); };
     for (const TGainPattern P : {TGainPattern::gpQfh, TGainPattern::gpTurnstile})

@@ -59,10 +59,7 @@ void ApplySector(TSkyMask& Mask, std::string_view Entry) {
         Mask[static_cast<std::size_t>((From + I) % AzimuthCells)] = Cell;
 }
 
-TSkyMask MaskFromSectors(std::string_view Sectors) {
-    TSkyMask Mask{};
-    if (Trim(Sectors).empty())
-        Fail("a mask needs at least one sector");
+void ApplySectors(TSkyMask& Mask, std::string_view Sectors) {
     while (true) {
         const std::size_t Comma = Sectors.find(',');
         ApplySector(Mask, Sectors.substr(0, Comma));
@@ -70,6 +67,13 @@ TSkyMask MaskFromSectors(std::string_view Sectors) {
             break;
         Sectors.remove_prefix(Comma + 1);
     }
+}
+
+TSkyMask MaskFromSectors(std::string_view Sectors) {
+    TSkyMask Mask{};
+    if (Trim(Sectors).empty())
+        Fail("a mask needs at least one sector");
+    ApplySectors(Mask, Sectors);
     return Mask;
 }
 
@@ -159,9 +163,44 @@ TAntennaModel ParseAntenna(std::string_view Text) {
     Antenna.Name = std::string(Text.substr(0, First));
     if (!IsUsableFolderName(Antenna.Name))
         Fail("antenna name " + QuoteForMessage(Antenna.Name) + " cannot name a folder");
-    Antenna.Pattern = ParseGainPattern(Text.substr(First + 1, Second - First - 1));
+    std::string_view Pattern = Text.substr(First + 1, Second - First - 1);
+    // A gain of its own after the pattern's name: "qfh-6", "turnstile+2.5".
+    if (const std::size_t Sign = Pattern.find_first_of("+-"); Sign != std::string_view::npos) {
+        const std::string_view Gain = Pattern.substr(Sign);
+        if (!TryStrToFloat(Gain, Antenna.GainDb) || !(std::abs(Antenna.GainDb) <= 60.0))
+            Fail("antenna " + QuoteForMessage(Text) + ": the gain " + QuoteForMessage(Gain) +
+                 " is not a number of dB from -60 to 60");
+        Pattern = Pattern.substr(0, Sign);
+    }
+    Antenna.Pattern = ParseGainPattern(Pattern);
     Antenna.Mask = ParseSkyMask(Text.substr(Second + 1));
     return Antenna;
+}
+
+const TSkyMask& TAntennaModel::MaskOn(std::int64_t Day) const {
+    return ObstacleFrom && Day >= *ObstacleFrom ? MaskWithObstacle : Mask;
+}
+
+void AddObstacle(std::vector<TAntennaModel>& Antennas, std::string_view Text) {
+    const std::size_t First = Text.find(':');
+    const std::size_t Second = First == std::string_view::npos ? First : Text.find(':', First + 1);
+    if (Second == std::string_view::npos)
+        Fail("obstacle " + QuoteForMessage(Text) + " is not NAME:YYYY-MM-DD:SECTORS");
+    const std::string_view Name = Text.substr(0, First);
+    const auto Found = std::find_if(Antennas.begin(), Antennas.end(),
+                                    [&](const TAntennaModel& A) { return Equal(A.Name, Name); });
+    if (Found == Antennas.end())
+        Fail("obstacle " + QuoteForMessage(Text) + ": no antenna named " + QuoteForMessage(Name));
+    if (Found->ObstacleFrom)
+        Fail("obstacle " + QuoteForMessage(Text) + ": the antenna has one already");
+    const std::int64_t Day = ParseDate(Text.substr(First + 1, Second - First - 1));
+    TSkyMask Later = Found->Mask;
+    const std::string_view Sectors = Text.substr(Second + 1);
+    if (Trim(Sectors).empty())
+        Fail("obstacle " + QuoteForMessage(Text) + " needs at least one sector");
+    ApplySectors(Later, Sectors);
+    Found->ObstacleFrom = Day;
+    Found->MaskWithObstacle = Later;
 }
 
 std::vector<TAntennaModel> DefaultAntennas() {

@@ -257,6 +257,8 @@ TSimPass SimulatePass(const TSky& Sky, const TSkyPass& Pass, const TAntennaModel
             Sim.Padding.push_back(Geo(Tick));
     }
 
+    // An obstacle that appeared on a day stands in every pass from that day on.
+    const TSkyMask& Mask = Antenna.MaskOn(Day);
     const double Fading = std::exp(-1.0 / (FadingTimeSeconds * Rate));
     const double FadingKick = FadingSigmaDb * std::sqrt(1.0 - Fading * Fading);
     double Slow = FadingSigmaDb * Normal(Random);
@@ -273,7 +275,7 @@ TSimPass SimulatePass(const TSky& Sky, const TSkyPass& Pass, const TAntennaModel
 
         const double El = L.Geo.Elevation();
         const double Az = L.Geo.Azimuth();
-        const TMaskCell& Cell = MaskAt(Antenna.Mask, Az);
+        const TMaskCell& Cell = MaskAt(Mask, Az);
         const bool BelowMask = El < Cell.Elevation;
         if (El <= 0 || (BelowMask && Cell.Blocks())) {
             L.Kind = El <= 0 ? TFrameKind::fkNoSignal : TFrameKind::fkBlocked;
@@ -281,7 +283,7 @@ TSimPass SimulatePass(const TSky& Sky, const TSkyPass& Pass, const TAntennaModel
         } else {
             const double Spread =
                 JitterSigmaDb + MultipathSigmaDb * std::exp(-El / MultipathScaleDeg);
-            L.SnrDb = ReferenceSnrDb + PatternGainDb(Antenna.Pattern, Az, El) -
+            L.SnrDb = ReferenceSnrDb + PatternGainDb(Antenna.Pattern, Az, El) + Antenna.GainDb -
                       20.0 * std::log10(SlantRangeKm(El) / (OrbitRadiusKm - EarthRadiusKm)) -
                       (BelowMask ? Cell.LossDb : 0.0) + Slow + Spread * Fast;
             if (L.SnrDb < DecodeMinSnrDb)

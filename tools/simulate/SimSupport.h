@@ -15,7 +15,6 @@ namespace vantreo::sim {
 
 constexpr double Pi = std::numbers::pi;
 constexpr double RadPerDeg = Pi / 180.0;
-constexpr double SecondsPerDay = 86400.0;
 
 // Division rounding toward minus infinity, as times before the start need.
 inline std::int64_t FloorDiv(std::int64_t A, std::int64_t B) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "data/AntennaData.h"
+#include "data/RecordingTime.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -23,8 +25,6 @@ constexpr int MaxSamplesPerSecond = 2;
 
 // ---- Calendar -------------------------------------------------------------
 
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
-std::int64_t DaysFromCivil(int Year, int Month, int Day);
 // "YYYY-MM-DD" to days since 1970-01-01; raises EConversionFailure.
 std::int64_t ParseDate(std::string_view Text);
 
@@ -120,12 +120,25 @@ std::array<double, AzimuthCells> BlockedElevations(const TSkyMask& Mask);
 struct TAntennaModel {
     std::string Name; // also the name of the antenna's folder
     TGainPattern Pattern = TGainPattern::gpQfh;
+    // Added to the pattern's gain everywhere: a better or a worse antenna.
+    double GainDb = 0;
     TSkyMask Mask{};
+    // From this day (days since 1970-01-01) on, MaskWithObstacle stands.
+    std::optional<std::int64_t> ObstacleFrom;
+    TSkyMask MaskWithObstacle{};
+
+    // The sky as it was on Day.
+    const TSkyMask& MaskOn(std::int64_t Day) const;
 };
 
-// "NAME:PATTERN:MASK", the mask as ParseSkyMask takes it. The name must be
-// usable as a folder name. Raises EConversionFailure.
+// "NAME:PATTERN:MASK", the mask as ParseSkyMask takes it; PATTERN may carry a
+// gain in dB of its own ("qfh-6"). The name must be usable as a folder name.
+// Raises EConversionFailure.
 TAntennaModel ParseAntenna(std::string_view Text);
+// "NAME:YYYY-MM-DD:SECTORS": from that day on, the sectors (as a mask= takes
+// them) stand in the sky of the antenna named NAME, over its own mask. Raises
+// EConversionFailure.
+void AddObstacle(std::vector<TAntennaModel>& Antennas, std::string_view Text);
 // A roof QFH, a balcony turnstile, a garden dipole behind a house and an
 // antenna in the attic.
 std::vector<TAntennaModel> DefaultAntennas();

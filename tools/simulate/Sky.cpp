@@ -29,15 +29,6 @@ constexpr int RefineSteps = 40;
 
 } // namespace
 
-std::int64_t DaysFromCivil(int Year, int Month, int Day) {
-    const std::int64_t Y = Year - (Month <= 2 ? 1 : 0);
-    const std::int64_t Era = FloorDiv(Y, 400);
-    const std::int64_t Yoe = Y - Era * 400;
-    const std::int64_t Doy = (153 * (Month > 2 ? Month - 3 : Month + 9) + 2) / 5 + Day - 1;
-    const std::int64_t Doe = Yoe * 365 + Yoe / 4 - Yoe / 100 + Doy;
-    return Era * 146097 + Doe - 719468;
-}
-
 std::int64_t ParseDate(std::string_view Text) {
     const auto Bad = [&] { Fail("date " + QuoteForMessage(Text) + " is not a valid YYYY-MM-DD"); };
     if (Text.size() != 10 || Text[4] != '-' || Text[7] != '-')

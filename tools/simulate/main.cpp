@@ -34,6 +34,11 @@ constexpr std::string_view UsageText =
     "                            Default: \"Roof QFH:qfh:open\",\n"
     "                            \"Balcony turnstile:turnstile:balcony\",\n"
     "                            \"Garden dipole:dipole:house\" and \"Attic:attic:attic\".\n"
+    "                            PATTERN may carry a gain of its own in dB:\n"
+    "                            \"Old:qfh-6:open\" hears 6 dB less than \"qfh\".\n"
+    "      --obstacle NAME:YYYY-MM-DD:FROM-TO:ELEVATION[:LOSS],...\n"
+    "                            from that day on, the sectors stand in the sky of\n"
+    "                            the antenna NAME as well\n"
     "  -n, --passes N            passes per antenna (default 20)\n"
     "  -s, --seed N              random seed, the same seed gives the same files (default 1)\n"
     "      --lat DEGREES         station latitude, north positive (default 52.0)\n"
@@ -80,6 +85,8 @@ std::uint64_t SeedOption(std::string_view Option, std::string_view Text) {
 // Reads the command line into Settings; false when only the help was asked for.
 bool ParseCommandLine(const std::vector<std::string>& Arguments, vantreo::TSimSettings& Settings) {
     bool AntennaGiven = false;
+    // Obstacles name their antenna: they wait until every antenna is known.
+    std::vector<std::string> Obstacles;
     for (std::size_t I = 0; I < Arguments.size(); ++I) {
         std::string_view Option = Arguments[I];
         std::string_view Value;
@@ -110,6 +117,8 @@ bool ParseCommandLine(const std::vector<std::string>& Arguments, vantreo::TSimSe
                     Settings.Antennas.clear();
                 AntennaGiven = true;
                 Settings.Antennas.push_back(vantreo::ParseAntenna(Next()));
+            } else if (Option == "--obstacle") {
+                Obstacles.emplace_back(Next());
             } else if (Option == "-n" || Option == "--passes") {
                 Settings.PassesPerAntenna = IntegerOption(Option, Next());
             } else if (Option == "-s" || Option == "--seed") {
@@ -136,6 +145,8 @@ bool ParseCommandLine(const std::vector<std::string>& Arguments, vantreo::TSimSe
         }
     }
     try {
+        for (const std::string& Obstacle : Obstacles)
+            vantreo::AddObstacle(Settings.Antennas, Obstacle);
         vantreo::CheckSettings(Settings);
     } catch (const vantreo::EConversionFailure& E) {
         throw EUsage(E.what());
