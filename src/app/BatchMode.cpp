@@ -335,9 +335,7 @@ int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
     Settings.LowNoiseOnly = Line.LowNoiseOnly;
     // Nothing draws from the grids once the files are written.
     Settings.KeepGrids = false;
-    std::optional<TPassCache> Cache;
-    if (!Line.NoCache && !UserCacheFolder().empty())
-        Cache.emplace(UserCacheFolder());
+    const std::optional<TPassCache> Cache = CacheFor(Line);
     Settings.Cache = Cache ? &*Cache : nullptr;
     if (!Line.Watch)
         return ReloadOnce(Line, Settings, Out, Err, Pictures);

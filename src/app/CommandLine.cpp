@@ -56,6 +56,13 @@ std::size_t QtOptionLength(const std::vector<std::string>& Arguments, std::size_
     return 0;
 }
 
+std::optional<TPassCache> CacheFor(const TCommandLine& Line) {
+    std::optional<TPassCache> Cache;
+    if (!Line.NoCache && !UserCacheFolder().empty())
+        Cache.emplace(UserCacheFolder());
+    return Cache;
+}
+
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
     TCommandLine Line;
     std::array<std::optional<std::int64_t>, dCount> Dates;
@@ -117,7 +124,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
                 return Fail(A + " needs a date, YYYY-MM-DD");
             const std::optional<std::int64_t> Days = IsoDateDays(Date);
             if (!Days)
-                return Fail(A + ": '" + Date + "' is not a date YYYY-MM-DD");
+                return Fail(std::string(A).append(": '").append(Date).append(
+                    "' is not a date YYYY-MM-DD"));
             Dates[*Day] = Days;
         } else if (A == "--maximised") {
             Line.ScreenshotMaximised = true;
@@ -159,6 +167,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
         return Fail("--since and --until limit the exports: use them with --batch --export DIR");
     if (Line.Compare && (!Batch || Line.ExportFolder.empty()))
         return Fail("--compare works with --batch --export DIR");
+    if (Line.Compare && Line.Watch)
+        return Fail("--watch does not work with --compare");
     if (Batch)
         Line.Mode = TRunMode::rmBatch;
     if (ClearCache)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/PassCache.h"
 #include "data/RecordingTime.h"
 
 #include <cstddef>
@@ -36,6 +37,10 @@ struct TCommandLine {
     // Batch mode: keep running and read the tree again whenever it changes.
     bool Watch = false;
 };
+
+// The cache of pass results the command line asks for: the user's, or none
+// with --no-cache or where the user has no cache folder.
+std::optional<TPassCache> CacheFor(const TCommandLine& Line);
 
 // The result of parsing: the command line, or the reason it is not one.
 struct TParsedCommandLine {

@@ -35,8 +35,9 @@ std::string SideLine(const std::string& Label, const TCompareSide& Side) {
 } // namespace
 
 std::unique_ptr<TAntennaList> ReadCompareSide(const std::string& Root, TCompareSide& Side,
-                                              const std::atomic<bool>* Cancel) {
-    TRangedReading Reading = ReadRange(Root, Side.Range, Side.Antenna, Cancel);
+                                              const std::atomic<bool>* Cancel,
+                                              const TPassCache* Cache) {
+    TRangedReading Reading = ReadRange(Root, Side.Range, Side.Antenna, Cancel, Cache);
     if (Cancel != nullptr && Cancel->load())
         throw EVantreoError(Root, 0, "the reading was cancelled");
     Side.Passes = std::move(Reading.Passes);
@@ -166,9 +167,11 @@ int RunCompare(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
         Folder += PathDelim;
     TCompareSide A{Line.CompareA, Line.RangeA, 0, 0, {}};
     TCompareSide B{Line.CompareB, Line.RangeB, 0, 0, {}};
+    const std::optional<TPassCache> Cache = CacheFor(Line);
+    const TPassCache* Results = Cache ? &*Cache : nullptr;
     try {
-        const std::unique_ptr<TAntennaList> ListA = ReadCompareSide(Root, A);
-        const std::unique_ptr<TAntennaList> ListB = ReadCompareSide(Root, B);
+        const std::unique_ptr<TAntennaList> ListA = ReadCompareSide(Root, A, nullptr, Results);
+        const std::unique_ptr<TAntennaList> ListB = ReadCompareSide(Root, B, nullptr, Results);
         const std::vector<std::string> Names =
             ExportComparison(ListA->Items(0), ListB->Items(0), A, B, Folder);
         Out << SideLine("A", A) << SideLine("B", B);

@@ -60,7 +60,8 @@ std::string ComparisonSummaryText(const TCompareSide& A, const TCompareSide& B,
 // sample in its range or more than one folder of that name raises
 // EVantreoError naming Root; so does a reading cancelled on the way.
 std::unique_ptr<TAntennaList> ReadCompareSide(const std::string& Root, TCompareSide& Side,
-                                              const std::atomic<bool>* Cancel = nullptr);
+                                              const std::atomic<bool>* Cancel = nullptr,
+                                              const TPassCache* Cache = nullptr);
 
 // Writes every file of the comparison of record A with record B into Folder
 // (ending with the separator, made when missing); returns the names written.

@@ -52,13 +52,20 @@ void OfferNames(QComboBox& Box, const std::vector<std::string>& Names, std::size
 } // namespace
 
 std::unique_ptr<TComparison> MakeComparison(const std::string& Root, TCompareSide A, TCompareSide B,
-                                            const std::atomic<bool>* Cancel) {
+                                            const std::atomic<bool>* Cancel,
+                                            const std::string& CacheFolder) {
+    // A cache of the thread's own over the same folder: the window may let
+    // go of its own meanwhile.
+    std::optional<TPassCache> Cache;
+    if (!CacheFolder.empty())
+        Cache.emplace(CacheFolder);
     auto Result = std::make_unique<TComparison>();
     Result->A = std::move(A);
     Result->B = std::move(B);
     try {
-        Result->ListA = ReadCompareSide(Root, Result->A, Cancel);
-        Result->ListB = ReadCompareSide(Root, Result->B, Cancel);
+        const TPassCache* Results = Cache ? &*Cache : nullptr;
+        Result->ListA = ReadCompareSide(Root, Result->A, Cancel, Results);
+        Result->ListB = ReadCompareSide(Root, Result->B, Cancel, Results);
         Result->Elevation = ElevationDifference(Result->RecordA(), Result->RecordB());
         Result->Distance = DistanceDifference(Result->RecordA(), Result->RecordB());
         Result->ElevationMap = RenderDifferenceImage(Result->Elevation);
@@ -172,8 +179,9 @@ void TCompareView::Compare() {
     Ui->StatusBarCompare->showMessage(
         ToQt("Reading " + SideText("A", Sides[0]) + " and " + SideText("B", Sides[1]) + "\u2026"));
     setCursor(Qt::BusyCursor);
-    FWorker = std::thread([this, Root = FRoot, A = Sides[0], B = Sides[1], Cancel = FCancel] {
-        std::shared_ptr<TComparison> Result = MakeComparison(Root, A, B, Cancel.get());
+    FWorker = std::thread([this, Root = FRoot, A = Sides[0], B = Sides[1], Cancel = FCancel,
+                           CacheFolder = FCacheFolder] {
+        std::shared_ptr<TComparison> Result = MakeComparison(Root, A, B, Cancel.get(), CacheFolder);
         // Handed to the window's thread; dropped there if cancelled meanwhile.
         QMetaObject::invokeMethod(
             this,

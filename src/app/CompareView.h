@@ -43,8 +43,10 @@ struct TComparison {
 };
 
 // Reads both sides under Root and compares them; a failure lands in Error.
+// With a cache folder, unchanged pairs come from the cache kept there.
 std::unique_ptr<TComparison> MakeComparison(const std::string& Root, TCompareSide A, TCompareSide B,
-                                            const std::atomic<bool>* Cancel);
+                                            const std::atomic<bool>* Cancel,
+                                            const std::string& CacheFolder = {});
 
 // A window of its own that compares two antennas, or one antenna in two time
 // ranges: the difference map with its colour bar and read-out, the three
@@ -61,6 +63,9 @@ public:
     // The folder the sides are read from (ending with the separator) and the
     // antennas offered; the choices made stay where the names still exist.
     void SetSource(const std::string& RootFolder, const std::vector<std::string>& Antennas);
+    // Where the results of pass pairs are kept (the main window's cache);
+    // empty to read every pair.
+    void SetCacheFolder(std::string Folder) { FCacheFolder = std::move(Folder); }
 
     // Compares the sides as chosen; a comparison still reading is dropped.
     void Compare();
@@ -98,6 +103,7 @@ private:
 
     std::unique_ptr<Ui::TCompareView> Ui;
     std::string FRoot;
+    std::string FCacheFolder;
     std::shared_ptr<TComparison> FShown;
     std::thread FWorker;
     std::shared_ptr<std::atomic<bool>> FCancel;

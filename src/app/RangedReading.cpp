@@ -31,7 +31,8 @@ private:
 } // namespace
 
 TRangedReading ReadRange(const std::string& RootFolder, const TTimeRange& Range,
-                         const std::string& OnlyAntenna, const std::atomic<bool>* Cancel) {
+                         const std::string& OnlyAntenna, const std::atomic<bool>* Cancel,
+                         const TPassCache* Cache) {
     TRangedReading Reading;
     TReloadSettings Settings;
     Settings.RootFolder = RootFolder;
@@ -40,6 +41,7 @@ TRangedReading ReadRange(const std::string& RootFolder, const TTimeRange& Range,
     Settings.TimePasses = true;
     Settings.OnlyAntenna = OnlyAntenna;
     Settings.WriteFiles = false;
+    Settings.Cache = Cache;
     TRangeDriver Driver(Reading, Cancel);
     TReloadCycle Cycle(Driver);
     Cycle.Run(Settings, Reading.Antennas);

@@ -34,9 +34,11 @@ struct TRangedReading {
 // propagates: a comparison or a ranged export of partly read antennas would
 // mislead. Once Cancel (when given) is set, no further pass is read and the
 // reading returns soon with whatever it has, which the caller throws away.
+// With a cache, unchanged pairs are merged from it instead of read.
 TRangedReading ReadRange(const std::string& RootFolder, const TTimeRange& Range,
                          const std::string& OnlyAntenna = {},
-                         const std::atomic<bool>* Cancel = nullptr);
+                         const std::atomic<bool>* Cancel = nullptr,
+                         const TPassCache* Cache = nullptr);
 
 // The passes as CSV, the time as "YYYY-MM-DD HH:MM:SS" UTC and its source
 // as "file name" or "modification time".

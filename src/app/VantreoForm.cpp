@@ -378,6 +378,8 @@ void TFormMain::SetCacheEnabled(bool Enabled) {
         FCache.emplace(Folder);
     else
         FCache.reset();
+    if (FCompareView)
+        FCompareView->SetCacheFolder(FCache ? FCache->Folder() : std::string());
 }
 
 // Watching starts from the tree as it is when chosen.
@@ -460,6 +462,7 @@ void TFormMain::OfferAntennasToCompare() {
     for (int N = 0; N < FAntennas->Count(); ++N)
         Names.push_back(FAntennas->Items(N).Name);
     FCompareView->SetSource(FRootFolder, Names);
+    FCompareView->SetCacheFolder(FCache ? FCache->Folder() : std::string());
 }
 
 void TFormMain::OpenFolderClick() {

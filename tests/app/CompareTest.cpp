@@ -80,6 +80,7 @@ TEST(RangeOptions, ParseDatesPerSideAndRefuseWhatCannotWork) {
         {{"--until", "2026-01-01"},
          "--since and --until limit the exports: use them with --batch --export DIR"},
         {{"--batch", "--compare", "A", "B"}, "--compare works with --batch --export DIR"},
+        {With({"--watch", "--compare", "A", "B"}), "--watch does not work with --compare"},
     };
     for (const TCase& C : Cases) {
         const TParsedCommandLine Parsed = ParseCommandLine(C.Arguments);
@@ -263,6 +264,37 @@ TEST_F(TRangedTree, ComparisonWritesItsFilesAndNothingIntoTheRoot) {
                           "Roof/NOAA19-20260101-2359pass.dat,"
                           "2026-01-01 23:59:00,file name,no\n"),
               std::string::npos);
+}
+
+// Results a reload left in the cache give a comparison the files that
+// reading every pass gives.
+TEST_F(TRangedTree, AComparisonThroughTheCacheWritesWhatAFullReadWrites) {
+    test::AgeFiles(Root.Path());
+    TCommandLine Reload;
+    Reload.Mode = TRunMode::rmBatch;
+    Reload.Root = Root.Path();
+    std::ostringstream Text;
+    std::ostringstream Err;
+    ASSERT_EQ(RunBatch(Reload, Text, Err), 0) << Err.str();
+    const test::TTempDir Out;
+    std::vector<std::string> Files[2];
+    for (const bool NoCache : {false, true}) {
+        TCommandLine Line = Reload;
+        Line.NoCache = NoCache;
+        Line.ExportFolder = Out.Path() + (NoCache ? "full" : "cached");
+        Line.Compare = true;
+        Line.CompareA = "Roof";
+        Line.CompareB = "Roof";
+        Line.RangeA = {Day("2026-01-02"), {}};
+        Line.RangeB = {{}, Day("2026-01-01")};
+        ASSERT_EQ(RunBatch(Line, Text, Err), 0) << Err.str();
+        for (const char* Suffix : {CompareSummarySuffix, CompareElevationGridSuffix,
+                                   CompareDistanceGridSuffix, CompareAzimuthCurveSuffix})
+            Files[NoCache ? 1 : 0].push_back(
+                test::ReadWholeFile(Line.ExportFolder + "/" + ComparePrefix + Suffix));
+    }
+    EXPECT_EQ(Files[0], Files[1]);
+    EXPECT_NE(Files[0][0].find("A: Roof, from 2026-01-02 - 3 pass pairs"), std::string::npos);
 }
 
 TEST_F(TRangedTree, AComparisonWithoutTwoRecordsFailsNamingWhy) {
