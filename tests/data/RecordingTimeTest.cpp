@@ -13,7 +13,7 @@ namespace {
 constexpr std::int64_t Day20261212 = 20799; // days since 1970-01-01
 
 std::int64_t At(std::int64_t Days, int Hour = 0, int Minute = 0, int Second = 0) {
-    return Days * SecondsPerDay + Hour * 3600 + Minute * 60 + Second;
+    return Days * SecondsPerDay + std::int64_t{Hour} * 3600 + std::int64_t{Minute} * 60 + Second;
 }
 
 TEST(TimeFromFileName, RecognisesDatesWithAndWithoutTimes) {

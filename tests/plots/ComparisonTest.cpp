@@ -110,9 +110,9 @@ TEST(SummariseDifference, MediansPerElevationBandAndOneSidedCounts) {
 TEST(DifferenceCurves, DifferOnlyWhereBothSidesHaveAMean) {
     auto A = std::make_unique<TAntennaData>();
     auto B = std::make_unique<TAntennaData>();
-    A->ElevSnrSum[30] = 3 * 40;
+    A->ElevSnrSum[30] = std::int64_t{3} * 40;
     A->ElevWeight[30] = 3;
-    B->ElevSnrSum[30] = 2 * 25;
+    B->ElevSnrSum[30] = std::int64_t{2} * 25;
     B->ElevWeight[30] = 2;
     A->ElevSnrSum[31] = 40;
     A->ElevWeight[31] = 1;
