@@ -9,12 +9,6 @@ namespace vantreo {
 
 namespace {
 
-// An azimuth that rounds to 360 is shown as 0, as the circle closes there.
-std::string AzimuthText(double Azimuth) {
-    const std::string Text = FixedText(Azimuth, 1);
-    return Text == "360.0" ? "0.0" : Text;
-}
-
 std::string SignedNumber(int Value) {
     std::string Text = std::to_string(Value);
     if (Value > 0)
@@ -49,11 +43,7 @@ std::optional<TDiffReadout> DifferenceReadoutAt(const TDiffGrid& Grid, int X, in
 }
 
 std::string DifferenceReadoutText(const TDiffReadout& Readout) {
-    std::string Text = "Azimuth " + AzimuthText(Readout.Position.Azimuth) + DegreeSign + ", ";
-    if (Readout.ByElevation)
-        Text += "elevation " + FixedText(Readout.Position.Elevation, 1) + DegreeSign;
-    else
-        Text += "distance " + FixedText(Readout.Position.DistanceKm, 0) + " km";
+    const std::string Text = SkyPositionText(Readout.Position, Readout.ByElevation);
     const TDiffCell& Cell = Readout.Cell;
     switch (Cell.Kind) {
     case TDiffKind::dkNone:

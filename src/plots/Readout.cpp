@@ -84,12 +84,17 @@ std::optional<TPolarReadout> PolarReadoutAt(const TAntennaData& Antenna, bool Po
     return Readout;
 }
 
-std::string PolarReadoutText(const TPolarReadout& Readout) {
-    std::string Text = "Azimuth " + AzimuthText(Readout.Position.Azimuth) + DegreeSign + ", ";
-    if (Readout.ByElevation)
-        Text += "elevation " + FixedText(Readout.Position.Elevation, 1) + DegreeSign;
+std::string SkyPositionText(const TSkyPosition& Position, bool ByElevation) {
+    std::string Text = "Azimuth " + AzimuthText(Position.Azimuth) + DegreeSign + ", ";
+    if (ByElevation)
+        Text += "elevation " + FixedText(Position.Elevation, 1) + DegreeSign;
     else
-        Text += "distance " + FixedText(Readout.Position.DistanceKm, 0) + " km";
+        Text += "distance " + FixedText(Position.DistanceKm, 0) + " km";
+    return Text;
+}
+
+std::string PolarReadoutText(const TPolarReadout& Readout) {
+    const std::string Text = SkyPositionText(Readout.Position, Readout.ByElevation);
     if (Readout.BestSnr > 0)
         return Text + ": best SNR " + std::to_string(Readout.BestSnr) + " dB";
     return Text + ": no sample";

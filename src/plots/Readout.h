@@ -27,6 +27,9 @@ struct TSkyPosition {
 TSkyPosition ElevationCellPosition(int X, int Y);
 // Image pixel (X, Y) of the distance image; cell [X][Y] of its grid.
 TSkyPosition DistanceCellPosition(int X, int Y);
+// "Azimuth 123.4°, elevation 45.6°", or with "distance 1500 km" when not by
+// elevation: where a read-out points.
+std::string SkyPositionText(const TSkyPosition& Position, bool ByElevation);
 
 struct TPolarReadout {
     bool ByElevation = false;
