@@ -9,6 +9,7 @@
 #include <system_error>
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 #else
 #include <dirent.h>
@@ -31,9 +32,11 @@ constexpr const char* NotRegular = "it is not a regular file";
     throw EInOutError(FileName, 0, "cannot open the file: " + Cause);
 }
 
+#ifndef _WIN32
 [[noreturn]] void ThrowListError(const std::string& Folder, int Error) {
     throw EInOutError(Folder, 0, "cannot list the folder: " + SystemErrorText(Error));
 }
+#endif
 
 bool NameLessIgnoringCase(const std::string& A, const std::string& B) {
     const int Order = CompareTextIgnoringCase(A, B);
@@ -152,9 +155,16 @@ std::FILE* TFolder::OpenFileForReading(const std::string& Name, std::int64_t& Si
         const bool Exists = std::filesystem::exists(ToFsPath(FileName), Ec);
         ThrowOpenError(FileName, Exists || Ec ? NotRegular : SystemErrorText(ENOENT));
     }
-    std::FILE* File = _wfopen(ToFsPath(FileName).c_str(), L"rb");
-    if (File == nullptr)
+    // A recorder may rename or replace the file while it is read.
+    const int Fd = OpenSharedForReading(FileName);
+    if (Fd < 0)
         ThrowOpenError(FileName, SystemErrorText(errno));
+    std::FILE* File = _fdopen(Fd, "rb");
+    if (File == nullptr) {
+        const int Error = errno;
+        _close(Fd);
+        ThrowOpenError(FileName, SystemErrorText(Error));
+    }
     Size = *Known;
     return File;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 #include <system_error>
+#include <thread>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -172,6 +173,30 @@ std::string TemporaryName() {
 constexpr int TemporaryNameAttempts = 100;
 
 #ifdef _WIN32
+// Another program holding a file for a moment (a virus scanner, an indexer,
+// a web server sending a map, another instance replacing it) makes Windows
+// refuse to open or replace it; such refusals pass within milliseconds.
+bool IsBusy(DWORD Error) {
+    return Error == ERROR_ACCESS_DENIED || Error == ERROR_SHARING_VIOLATION ||
+           Error == ERROR_LOCK_VIOLATION;
+}
+
+// Attempt until it succeeds or fails for good, for a few tenths of a second
+// at most; GetLastError tells the last failure's cause.
+template <typename TAttempt>
+bool TryWhileBusy(TAttempt Attempt) {
+    constexpr int Attempts = 20;
+    constexpr std::chrono::milliseconds Pause{10};
+    for (int I = 1;; ++I) {
+        if (Attempt())
+            return true;
+        const DWORD Error = ::GetLastError();
+        if (I == Attempts || !IsBusy(Error))
+            return false;
+        std::this_thread::sleep_for(Pause);
+        ::SetLastError(Error);
+    }
+}
 int CreateExclusively(const std::string& Name) {
     return ::_wopen(ToFsPath(Name).c_str(),
                     _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
@@ -185,7 +210,7 @@ int CloseFile(int Fd) {
     return ::_close(Fd);
 }
 int OpenExisting(const std::string& Name) {
-    return ::_wopen(ToFsPath(Name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    return OpenSharedForReading(Name);
 }
 int ReadSome(int Fd, char* Data, std::size_t Size) {
     return ::_read(Fd, Data, static_cast<unsigned>(Size));
@@ -247,6 +272,36 @@ bool HoldsExactly(const std::string& FileName, std::string_view Contents) {
     return Same;
 }
 } // namespace
+
+#ifdef _WIN32
+int OpenSharedForReading(const std::string& FileName) {
+    const std::wstring Wide = ToFsPath(FileName).wstring();
+    HANDLE File = INVALID_HANDLE_VALUE;
+    const bool Opened = TryWhileBusy([&] {
+        File = ::CreateFileW(Wide.c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (File != INVALID_HANDLE_VALUE)
+            return true;
+        // A folder is refused as access denied too, and for good.
+        const DWORD Error = ::GetLastError();
+        const DWORD Attributes = ::GetFileAttributesW(Wide.c_str());
+        const bool Folder = Attributes != INVALID_FILE_ATTRIBUTES &&
+                            (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        ::SetLastError(Error == ERROR_ACCESS_DENIED && Folder ? ERROR_DIRECTORY : Error);
+        return false;
+    });
+    if (!Opened) {
+        const DWORD Error = ::GetLastError();
+        errno = Error == ERROR_FILE_NOT_FOUND || Error == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
+        return -1;
+    }
+    const int Fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(File), _O_RDONLY | _O_BINARY);
+    if (Fd < 0)
+        ::CloseHandle(File);
+    return Fd;
+}
+#endif
 
 std::optional<std::string> ReadFileWhole(const std::string& FileName) {
     const int Fd = OpenExisting(FileName);
@@ -320,8 +375,13 @@ void WriteFileAtomically(const std::string& FileName, std::string_view Contents)
         Fail("cannot write the file", SystemErrorText(errno));
 #ifdef _WIN32
     // One step that replaces the old file, or leaves it as it was.
-    if (!::MoveFileExW(ToFsPath(Temp).c_str(), ToFsPath(FileName).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    const std::wstring From = ToFsPath(Temp).wstring();
+    const std::wstring To = ToFsPath(FileName).wstring();
+    const bool Moved = TryWhileBusy([&] {
+        return ::MoveFileExW(From.c_str(), To.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    });
+    if (!Moved)
         Fail("cannot replace the file",
              std::system_category().message(static_cast<int>(::GetLastError())));
 #else

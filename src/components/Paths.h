@@ -53,6 +53,11 @@ std::string UserCacheFolder();
 #ifdef _WIN32
 // The file name of a loaded module (an HMODULE); the executable's for null.
 std::string ModuleFileName(void* Module);
+// A C runtime descriptor for reading FileName that lets others rename,
+// replace or delete it meanwhile, so that reading never makes a writer fail.
+// A refusal of a moment (the file being replaced just then, a scanner holding
+// it) is tried again briefly. -1 with errno set when it cannot be opened.
+int OpenSharedForReading(const std::string& FileName);
 #endif
 
 // Writes Contents to a temporary file in the target's folder and renames it

@@ -1,12 +1,17 @@
 #include "components/Paths.h"
 #include "TestSupport.h"
 #include "components/Errors.h"
+#include "components/Folder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <thread>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -89,6 +94,27 @@ TEST(ReplaceFileUnlessSame, LeavesOnlyAFileOfTheSameBytesAlone) {
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ToFsPath(Dir.Path() + Name)))) << C.Case;
         EXPECT_EQ(test::ReadWholeFile(Dir.Path() + Name), Bytes) << C.Case;
     }
+}
+
+// A reader holding the file for a moment (a station's web server sending a
+// map, another instance reading the cache) does not make the writer fail:
+// the reader gets the old bytes whole, the name the new ones.
+TEST(WriteFileAtomically, ReplacesAFileThatIsBeingRead) {
+    test::TTempDir Dir;
+    Dir.Write("map.bmp", "old bytes");
+    std::int64_t Size = 0;
+    std::FILE* Reading = TFolder::Open(Dir.Path())->OpenFileForReading("map.bmp", Size);
+    ASSERT_NE(Reading, nullptr);
+    std::string Old(16, '\0');
+    std::thread Reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Old.resize(std::fread(Old.data(), 1, Old.size(), Reading));
+        std::fclose(Reading);
+    });
+    WriteFileAtomically(Dir.Path() + "map.bmp", "new bytes");
+    Reader.join();
+    EXPECT_EQ(Old, "old bytes");
+    EXPECT_EQ(ReadFileWhole(Dir.Path() + "map.bmp"), "new bytes");
 }
 
 // The cache reads its files whole, and only regular files of its own.
