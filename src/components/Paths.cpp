@@ -261,8 +261,9 @@ bool HoldsExactly(const std::string& FileName, std::string_view Contents) {
         const auto Got = ReadSome(Fd, Buffer.data(), std::min(Piece, Contents.size() - At));
         if (Got < 0 && errno == EINTR)
             continue;
-        Same = Got > 0 && Contents.compare(At, static_cast<std::size_t>(Got),
-                                           std::string_view(Buffer.data(), static_cast<std::size_t>(Got))) == 0;
+        Same = Got > 0 && Contents.compare(
+                              At, static_cast<std::size_t>(Got),
+                              std::string_view(Buffer.data(), static_cast<std::size_t>(Got))) == 0;
         At += Got > 0 ? static_cast<std::size_t>(Got) : 0;
     }
     // Nothing past the expected end either.
@@ -286,8 +287,8 @@ int OpenSharedForReading(const std::string& FileName) {
         // A folder is refused as access denied too, and for good.
         const DWORD Error = ::GetLastError();
         const DWORD Attributes = ::GetFileAttributesW(Wide.c_str());
-        const bool Folder = Attributes != INVALID_FILE_ATTRIBUTES &&
-                            (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        const bool Folder =
+            Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         ::SetLastError(Error == ERROR_ACCESS_DENIED && Folder ? ERROR_DIRECTORY : Error);
         return false;
     });

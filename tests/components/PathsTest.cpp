@@ -72,18 +72,18 @@ TEST(ReplaceFileUnlessSame, LeavesOnlyAFileOfTheSameBytesAlone) {
          },
          true},
         {"one byte more", [&](const std::string& Name) { Dir.Write(Name, Bytes + "b"); }, true},
-        {"one byte less",
-         [&](const std::string& Name) { Dir.Write(Name, Bytes.substr(1)); }, true},
+        {"one byte less", [&](const std::string& Name) { Dir.Write(Name, Bytes.substr(1)); }, true},
         {"empty", [&](const std::string& Name) { Dir.Write(Name, ""); }, true},
 #ifndef _WIN32
         {"a link to the same bytes",
          [&](const std::string& Name) {
              Dir.Write(Name + ".target", Bytes);
-             fs::create_symlink(ToFsPath(Dir.Path() + Name + ".target"), ToFsPath(Dir.Path() + Name));
+             fs::create_symlink(ToFsPath(Dir.Path() + Name + ".target"),
+                                ToFsPath(Dir.Path() + Name));
          },
          true},
-        {"a FIFO",
-         [&](const std::string& Name) { ::mkfifo((Dir.Path() + Name).c_str(), 0600); }, true},
+        {"a FIFO", [&](const std::string& Name) { ::mkfifo((Dir.Path() + Name).c_str(), 0600); },
+         true},
 #endif
     };
     int N = 0;
