@@ -95,8 +95,7 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     FTotals.PassFiles += static_cast<std::int64_t>(FPrefixes.size());
     // A folder that cannot be listed may hold passes: it keeps its place, so
     // the antennas after it keep their colours.
-    const bool Unlisted =
-        !Handle || (!FUnreadable.empty() && FUnreadable.back().Folder == Folder);
+    const bool Unlisted = !Handle || (!FUnreadable.empty() && FUnreadable.back().Folder == Folder);
     FAntennas->Last().ColourNumber = FPassFolders;
     if (!FPrefixes.empty() || Unlisted)
         ++FPassFolders;
@@ -241,9 +240,9 @@ bool TReloadCycle::ReadFolder(const std::shared_ptr<const TFolder>& Handle) {
     // Two prefixes may name one pass file (names differing in case only): it
     // is read twice, so its result counts twice and no total can stand for it.
     const bool Duplicates = Names.size() != Keyed;
-    std::optional<TPassResult> Total;
+    std::optional<TRecordTotal> Total;
     if (Stored.Total && !Duplicates && Unchanged == Stored.Pairs.size())
-        Total = DecodePassResult(*Stored.Total);
+        Total = DecodeRecordTotal(*Stored.Total);
     std::vector<TPairJob> Jobs;
     for (std::size_t I = 0; I < Pairs.size(); ++I) {
         TPair& Pair = Pairs[I];
@@ -307,7 +306,7 @@ bool TReloadCycle::ReadFolder(const std::shared_ptr<const TFolder>& Handle) {
         // their total: taken now, before the record goes on.
         Write.WithTotal = Complete && !Duplicates;
         if (Write.WithTotal && Unstored == 0)
-            Write.Total = RecordResult(Antenna);
+            Write.Total = RecordTotal(Antenna);
         Write.Keep = std::move(Keep);
         Write.Stored = std::move(Stored);
         Write.Fresh = std::move(Fresh);
@@ -348,7 +347,7 @@ bool TReloadCycle::ReadFolder(const std::shared_ptr<const TFolder>& Handle) {
     }
     const bool Complete = I == Pairs.size();
     if (Total && Complete)
-        MergePassResult(*Total, Antenna);
+        MergeRecordTotal(*Total, Antenna);
     else if (Total)
         MergeUnchanged(I);
     SaveCache(I, Complete);
@@ -364,7 +363,7 @@ void TReloadCycle::StartCacheWrite(const TPassCache& Cache, TCacheWrite Write) {
         try {
             std::optional<std::string> Total;
             if (Write.Total) {
-                Total = EncodePassResult(*Write.Total);
+                Total = EncodeRecordTotal(*Write.Total);
             } else if (Write.WithTotal) {
                 TAntennaData Sum;
                 bool Whole = true;
@@ -376,7 +375,7 @@ void TReloadCycle::StartCacheWrite(const TPassCache& Cache, TCacheWrite Write) {
                     MergePassResult(*Result, Sum);
                 }
                 if (Whole)
-                    Total = EncodePassResult(RecordResult(Sum));
+                    Total = EncodeRecordTotal(RecordTotal(Sum));
             }
             Cache.Save(Write.Folder, Write.Keep, Total ? &*Total : nullptr);
         } catch (const std::exception&) {

@@ -176,7 +176,7 @@ private:
         std::deque<TCachedPair> Fresh;
         // Store a total; Total holds it, or else it is summed from Keep.
         bool WithTotal = false;
-        std::optional<TPassResult> Total;
+        std::optional<TRecordTotal> Total;
     };
     void StartCacheWrite(const TPassCache& Cache, TCacheWrite Write);
     void WaitForCacheWrite();

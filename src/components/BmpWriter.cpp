@@ -3,7 +3,9 @@
 #include "components/Errors.h"
 #include "components/Paths.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -67,11 +69,16 @@ std::string EncodeBmp32(const TBitmap32& Bitmap) {
     for (int Row = Bitmap.Height() - 1; Row >= 0; --Row) {
         const TPixel* const Pixels = Bitmap.GetScanline(Row);
         for (int X = 0; X < Bitmap.Width(); ++X) {
-            const std::uint32_t V = Pixels[X].Value;
-            Byte[0] = static_cast<char>(V & 0xFF);
-            Byte[1] = static_cast<char>((V >> 8) & 0xFF);
-            Byte[2] = static_cast<char>((V >> 16) & 0xFF);
-            Byte[3] = 0;
+            const std::uint32_t V = Pixels[X].Value & 0x00FFFFFF;
+            if constexpr (std::endian::native == std::endian::little) {
+                // The pixel as it stands in memory: one store instead of four.
+                std::memcpy(Byte, &V, 4);
+            } else {
+                Byte[0] = static_cast<char>(V & 0xFF);
+                Byte[1] = static_cast<char>((V >> 8) & 0xFF);
+                Byte[2] = static_cast<char>((V >> 16) & 0xFF);
+                Byte[3] = 0;
+            }
             Byte += 4;
         }
     }

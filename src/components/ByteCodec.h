@@ -6,10 +6,11 @@
 
 namespace vantreo {
 
-// A 64-bit checksum of Data, eight bytes at a time. Every step is a bijection
-// of the running value for a given word and of the word for a given running
-// value, so any one changed word, and with it any changed byte, changes the
-// result; the length is mixed in, so a cut changes it too.
+// A 64-bit checksum of Data, eight bytes at a time in four interleaved chains.
+// Every step is a bijection of the running value for a given word and of the
+// word for a given running value, so any one changed word, and with it any
+// changed byte, changes the result; the length is mixed in, so a cut changes
+// it too.
 std::uint64_t Checksum64(std::string_view Data);
 
 // Little-endian fixed-size numbers, unsigned LEB128 varints and

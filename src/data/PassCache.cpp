@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view Magic = "VNTRPASS";
 // Raise with every change of the file layout, of the result's encoding or of
 // what reading a pair yields: entries of another number are never trusted.
-constexpr std::uint32_t FormatVersion = 1;
+constexpr std::uint32_t FormatVersion = 2;
 // Results belong to one version of the program, which may read differently.
 constexpr std::string_view ProgramVersion = VANTREO_VERSION_TEXT;
 // The first byte of an entry: a pair's result or the total of all pairs.

@@ -110,30 +110,47 @@ void MergePassResult(const TPassResult& Result, TAntennaData& Antenna) {
     }
 }
 
-TPassResult RecordResult(const TAntennaData& Antenna) {
-    TPassResult Result;
-    Result.SampleCount = Antenna.SampleCount;
-    // A cell of 0 is one no sample raised: merging it would change nothing.
-    for (std::uint32_t X = 0; X < ElevationGridSize; ++X)
-        for (std::uint32_t Y = 0; Y < ElevationGridSize; ++Y)
-            if (const std::int32_t Snr = Antenna.ElevationGrid[X][Y]; Snr != 0)
-                Result.ElevationCells.push_back(
-                    {X * ElevationGridSize + Y, static_cast<std::uint8_t>(Snr)});
-    for (std::uint32_t X = 0; X < DistanceGridSize; ++X)
-        for (std::uint32_t Y = 0; Y < DistanceGridSize; ++Y)
-            if (const std::int32_t Snr = Antenna.DistanceGrid[X][Y]; Snr != 0)
-                Result.DistanceCells.push_back(
-                    {X * DistanceGridSize + Y, static_cast<std::uint8_t>(Snr)});
+namespace {
+template <typename TGrid>
+std::vector<std::uint8_t> GridBytes(const TGrid& Grid) {
+    std::vector<std::uint8_t> Bytes;
+    Bytes.reserve(ElevationCellCount > DistanceCellCount ? ElevationCellCount : DistanceCellCount);
+    for (const auto& Column : Grid)
+        Bytes.insert(Bytes.end(), Column.begin(), Column.end());
+    return Bytes;
+}
+
+template <typename TGrid>
+void MergeGrid(const std::vector<std::uint8_t>& Bytes, TGrid& Grid) {
+    std::size_t At = 0;
+    for (auto& Column : Grid)
+        for (auto& Cell : Column)
+            Cell = std::max(Cell, Bytes[At++]);
+}
+} // namespace
+
+TRecordTotal RecordTotal(const TAntennaData& Antenna) {
+    TRecordTotal Total;
+    Total.ElevationGrid = GridBytes(Antenna.ElevationGrid);
+    Total.DistanceGrid = GridBytes(Antenna.DistanceGrid);
+    TPassResult& Sums = Total.Sums;
+    Sums.SampleCount = Antenna.SampleCount;
     for (std::size_t E = 0; E < ElevationDegrees; ++E)
         if (Antenna.ElevWeight[E] != 0)
-            Result.Elevations.push_back(
+            Sums.Elevations.push_back(
                 {static_cast<std::uint8_t>(E), Antenna.ElevWeight[E], Antenna.ElevSnrSum[E]});
     for (std::size_t K = 0; K < AzimuthCells; ++K)
         if (Antenna.AzSampleCount[K] != 0)
-            Result.Azimuths.push_back(
+            Sums.Azimuths.push_back(
                 {static_cast<std::uint16_t>(K), static_cast<std::uint8_t>(Antenna.Horizon[K]),
                  Antenna.AzSampleCount[K], Antenna.AzCount[K], Antenna.AzSnrSum[K]});
-    return Result;
+    return Total;
+}
+
+void MergeRecordTotal(const TRecordTotal& Total, TAntennaData& Antenna) {
+    MergeGrid(Total.ElevationGrid, Antenna.ElevationGrid);
+    MergeGrid(Total.DistanceGrid, Antenna.DistanceGrid);
+    MergePassResult(Total.Sums, Antenna);
 }
 
 namespace {
@@ -237,6 +254,32 @@ std::optional<TPassResult> DecodePassResult(std::string_view Data) {
     if (In.Failed() || !In.AtEnd())
         return std::nullopt;
     return Result;
+}
+
+std::string EncodeRecordTotal(const TRecordTotal& Total) {
+    std::string Data(Total.ElevationGrid.begin(), Total.ElevationGrid.end());
+    Data.append(Total.DistanceGrid.begin(), Total.DistanceGrid.end());
+    return Data + EncodePassResult(Total.Sums);
+}
+
+std::optional<TRecordTotal> DecodeRecordTotal(std::string_view Data) {
+    constexpr std::size_t GridCells = ElevationCellCount + DistanceCellCount;
+    if (Data.size() < GridCells)
+        return std::nullopt;
+    const auto Cells = Data.substr(0, GridCells);
+    // Every cell an SNR a sample can have.
+    const auto Highest = static_cast<std::uint8_t>(SampleSnr(0));
+    if (std::any_of(Cells.begin(), Cells.end(),
+                    [Highest](char C) { return static_cast<std::uint8_t>(C) > Highest; }))
+        return std::nullopt;
+    std::optional<TPassResult> Sums = DecodePassResult(Data.substr(GridCells));
+    if (!Sums || !Sums->ElevationCells.empty() || !Sums->DistanceCells.empty())
+        return std::nullopt;
+    TRecordTotal Total;
+    Total.ElevationGrid.assign(Cells.begin(), Cells.begin() + ElevationCellCount);
+    Total.DistanceGrid.assign(Cells.begin() + ElevationCellCount, Cells.end());
+    Total.Sums = std::move(*Sums);
+    return Total;
 }
 
 } // namespace vantreo

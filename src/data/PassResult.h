@@ -75,9 +75,26 @@ private:
 // Adds a pass's result to the record, as if its samples were added there.
 void MergePassResult(const TPassResult& Result, TAntennaData& Antenna);
 
-// The statistics of a whole record as one result: merged into an empty
-// record it gives the record's statistics again (its name and images aside).
-TPassResult RecordResult(const TAntennaData& Antenna);
+// The statistics of a whole record, as a folder's total is kept: merged into
+// an empty record it gives the record's statistics again (its name and images
+// aside). The grids are kept whole, not as lists of cells: a record covers
+// much of the sky, and whole grids are smaller then and merge at memory speed.
+struct TRecordTotal {
+    // Cell by cell as the record holds them, column after column.
+    std::vector<std::uint8_t> ElevationGrid;
+    std::vector<std::uint8_t> DistanceGrid;
+    // The sample count and the per-degree sums; no cells.
+    TPassResult Sums;
+
+    bool operator==(const TRecordTotal&) const = default;
+};
+
+TRecordTotal RecordTotal(const TAntennaData& Antenna);
+// Adds a total to the record, as if its samples were added there.
+void MergeRecordTotal(const TRecordTotal& Total, TAntennaData& Antenna);
+std::string EncodeRecordTotal(const TRecordTotal& Total);
+// The total, or empty when Data is not a whole, well-formed encoding.
+std::optional<TRecordTotal> DecodeRecordTotal(std::string_view Data);
 
 // A compact byte form: varints, cell indexes as gaps from the previous one.
 std::string EncodePassResult(const TPassResult& Result);

@@ -50,17 +50,11 @@ void DrawSpokes(TCanvas& Canvas, int Centre, float Length) {
 // read and written in short runs instead of a whole row apart.
 template <typename TGrid>
 void PaintCells(TBitmap32& Image, bool LowNoiseOnly, const TGrid& Grid) {
-    // The colour of every SNR a cell can hold, looked up once.
-    constexpr std::int32_t Known = 128;
-    std::array<TPixel, Known> Colours{};
-    for (std::int32_t Snr = 0; Snr < Known; ++Snr)
+    // The colour of every value a cell can hold, looked up once.
+    std::array<TPixel, 256> Colours{};
+    for (std::int32_t Snr = 0; Snr < 256; ++Snr)
         Colours[static_cast<std::size_t>(Snr)] =
             LowNoiseOnly && Snr < LowNoiseMinSnr ? TPixel{} : SnrColour(Snr);
-    const auto ColourOf = [&](std::int32_t Snr) {
-        if (Snr >= 0 && Snr < Known)
-            return Colours[static_cast<std::size_t>(Snr)];
-        return LowNoiseOnly && Snr < LowNoiseMinSnr ? TPixel{} : SnrColour(Snr);
-    };
     constexpr int Strip = 8;
     const int Height = Image.Height();
     for (int Top = 0; Top < Height; Top += Strip) {
@@ -72,7 +66,7 @@ void PaintCells(TBitmap32& Image, bool LowNoiseOnly, const TGrid& Grid) {
             const auto& Column = Grid[static_cast<std::size_t>(X)];
             for (int R = 0; R < Rows; ++R) {
                 const TPixel Colour =
-                    ColourOf(std::int32_t{Column[static_cast<std::size_t>(Top) + static_cast<std::size_t>(R)]});
+                    Colours[Column[static_cast<std::size_t>(Top) + static_cast<std::size_t>(R)]];
                 if (Colour.Value != 0)
                     Row[static_cast<std::size_t>(R)][X] = Colour;
             }

@@ -249,8 +249,13 @@ TEST(CachedReload, ADamagedCacheFileIsRewritten) {
     WriteFileAtomically(File, Bad);
     EXPECT_EQ(C.Check("one entry damaged").Driver.Cached, 2);
     EXPECT_EQ(test::ReadWholeFile(File), Good);
-    WriteFileAtomically(File, Good.substr(0, Good.size() / 2));
-    EXPECT_LT(C.Check("cut in half").Driver.Cached, 3);
+    // Cut in the last pair's entry: the pairs before it stand.
+    WriteFileAtomically(File, Good.substr(0, Good.find("P3pass.dat")));
+    EXPECT_EQ(C.Check("cut in an entry").Driver.Cached, 3);
+    EXPECT_EQ(test::ReadWholeFile(File), Good);
+    // Cut in the folder's total: every pair stands, the total is made again.
+    WriteFileAtomically(File, Good.substr(0, Good.size() - 1000));
+    EXPECT_EQ(C.Check("cut in the total").Driver.Cached, 4);
     EXPECT_EQ(test::ReadWholeFile(File), Good);
     EXPECT_EQ(C.Check("whole again").Driver.Cached, 4);
 }

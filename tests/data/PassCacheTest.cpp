@@ -80,12 +80,21 @@ TEST(PassResult, MergedInAnyOrderGivesTheRecordOfASampleBySampleRead) {
         ExpectSameRecord(Merged, Reference, "order " + std::to_string(Order));
         std::shuffle(Results.begin(), Results.end(), Random);
     }
-    // A whole record as one result, as a folder's total is stored.
-    const TPassResult Total = RecordResult(Reference);
-    EXPECT_EQ(DecodePassResult(EncodePassResult(Total)), Total);
+    // A whole record as one total, as a folder's total is stored; merged
+    // beside the results of other pairs, as new pairs join a folder.
+    const TRecordTotal Total = RecordTotal(Reference);
+    EXPECT_EQ(DecodeRecordTotal(EncodeRecordTotal(Total)), Total);
     TAntennaData FromTotal;
-    MergePassResult(Total, FromTotal);
+    MergeRecordTotal(Total, FromTotal);
     ExpectSameRecord(FromTotal, Reference, "total");
+    TAntennaData Half;
+    for (std::size_t I = 0; I < Results.size() / 2; ++I)
+        MergePassResult(Results[I], Half);
+    TAntennaData Joined;
+    for (std::size_t I = Results.size() / 2; I < Results.size(); ++I)
+        MergePassResult(Results[I], Joined);
+    MergeRecordTotal(RecordTotal(Half), Joined);
+    ExpectSameRecord(Joined, Reference, "total and results");
 }
 
 TEST(PassResult, AnEdgeSampleAndNoSampleAtAll) {
@@ -115,7 +124,8 @@ TEST(PassResult, DamagedBytesNeverReachOutsideTheTables) {
     TPassAccumulator Accumulator;
     for (int I = 0; I < 400; ++I)
         Accumulator.Add(SampleEffect(I * 0.9, 0.7 + I * 0.22, 20 + I * 40));
-    const std::string Bytes = EncodePassResult(Accumulator.Take());
+    const TPassResult Taken = Accumulator.Take();
+    const std::string Bytes = EncodePassResult(Taken);
     for (std::size_t Cut = 0; Cut < Bytes.size(); ++Cut)
         EXPECT_FALSE(DecodePassResult(Bytes.substr(0, Cut))) << Cut;
     EXPECT_FALSE(DecodePassResult(Bytes + '\0'));
@@ -128,10 +138,35 @@ TEST(PassResult, DamagedBytesNeverReachOutsideTheTables) {
                 MergePassResult(*Result, Record);
         }
     }
+    // A folder's total: its whole grids, then its sums.
+    TAntennaData Whole;
+    for (int I = 0; I < 400; ++I)
+        Whole.AddSample(I * 0.9, 0.7 + I * 0.22, 20 + I * 40);
+    const std::string Total = EncodeRecordTotal(RecordTotal(Whole));
+    const std::size_t Grids = std::size_t{360} * 360 + std::size_t{401} * 401;
+    std::string TooHigh = Total;
+    TooHigh[Grids - 1] = static_cast<char>(SampleSnr(0) + 1);
+    std::string WithCells = Total.substr(0, Grids) + EncodePassResult(Taken);
+    const struct {
+        const char* Case;
+        std::string Data;
+        bool Decodes;
+    } Totals[] = {
+        {"whole", Total, true},
+        {"cut in the grids", Total.substr(0, Grids - 1), false},
+        {"cut in the sums", Total.substr(0, Total.size() - 1), false},
+        {"a byte more", Total + '\0', false},
+        {"a cell above any SNR", TooHigh, false},
+        {"cells among the sums", WithCells, false},
+    };
+    for (const auto& C : Totals)
+        EXPECT_EQ(DecodeRecordTotal(C.Data).has_value(), C.Decodes) << C.Case;
 }
 
 TEST(Checksum64, TellsEveryChangedByteAndCut) {
-    const std::string Data = "The quick brown fox jumps over the lazy dog, twice or more.";
+    // Long enough for two rounds of the four chains, then single words, then a tail.
+    const std::string Data = "The quick brown fox jumps over the lazy dog, twice or more, and then "
+                             "a third time for the sake of its four chains.";
     const std::uint64_t Sum = Checksum64(Data);
     for (std::size_t At = 0; At < Data.size(); ++At) {
         std::string Flipped = Data;
