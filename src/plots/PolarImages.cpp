@@ -64,6 +64,11 @@ void PaintCells(TBitmap32& Image, bool LowNoiseOnly, const TGrid& Grid) {
             Row[static_cast<std::size_t>(R)] = Image.GetScanline(Top + R);
         for (int X = 0; X < Image.Width(); ++X) {
             const auto& Column = Grid[static_cast<std::size_t>(X)];
+            // Most of a map is sky no pass crossed: cells of 0, no colour.
+            const auto Cells = Column.begin() + Top;
+            if (Colours[0].Value == 0 &&
+                std::all_of(Cells, Cells + Rows, [](std::uint8_t Snr) { return Snr == 0; }))
+                continue;
             for (int R = 0; R < Rows; ++R) {
                 const TPixel Colour =
                     Colours[Column[static_cast<std::size_t>(Top) + static_cast<std::size_t>(R)]];
