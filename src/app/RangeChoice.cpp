@@ -36,7 +36,15 @@ TRangeChoice ParseRangeChoice(const std::string& From, const std::string& To) {
 std::string RangeStatusText(const TTimeRange& Range) {
     if (Range.Open())
         return {};
-    return "Only passes recorded " + Range.Text() + "; the folder's files were not rewritten";
+    return "Only passes recorded " + Range.Text();
+}
+
+std::string RangeFilesNote(const TTimeRange& Range) {
+    if (Range.Open())
+        return {};
+    return "Only passes recorded " + Range.Text() +
+           " are shown. The image and horizon files in the folder still describe every pass: "
+           "they were not rewritten.";
 }
 
 std::string EmptyRangeText(const TTimeRange& Range) {

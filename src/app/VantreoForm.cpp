@@ -25,6 +25,7 @@
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -46,12 +47,14 @@ constexpr int PlotMaxDb = TopOfDbAxis;
 constexpr QSize DesignSize(564, 547);
 // The smallest chart that stays readable, in text heights.
 constexpr int ChartMinimumWidthInLines = 24;
-constexpr int ChartMinimumHeightInLines = 7;
+constexpr int ChartMinimumHeightInLines = 6;
 // Room for a window manager's title bar and borders, in screen pixels: they
 // do not grow with the application's scale factor.
 constexpr QSize FrameAllowance(8, 32);
 // A line edit's frame and margins around its text, in pixels.
 constexpr int DateFieldFrame = 9;
+// Between the row of the range and the controls under it.
+constexpr int RangeRowGap = 0;
 
 QString ToQt(const std::string& Text) {
     return QString::fromStdString(Text);
@@ -195,18 +198,18 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
         FSettings->FolderShown(FRootFolder);
     FillRecentMenu();
 
-    // The range and "Compare..." at the end of the tab bar, where they take
-    // no room from the controls below.
+    // The range and "Compare..." in a row of their own under the pages: the
+    // tab bar keeps its whole width for the antennas.
     FEditFrom = new QLineEdit(this);
     FEditFrom->setObjectName("EditFrom");
-    FEditFrom->setPlaceholderText("from date");
+    FEditFrom->setPlaceholderText("YYYY-MM-DD");
     FEditFrom->setAccessibleName("From");
     FEditFrom->setToolTip("Show only the passes recorded from this day on, YYYY-MM-DD; empty "
                           "for no limit. The files written into the folder always describe all "
                           "passes.");
     FEditTo = new QLineEdit(this);
     FEditTo->setObjectName("EditTo");
-    FEditTo->setPlaceholderText("to date");
+    FEditTo->setPlaceholderText("YYYY-MM-DD");
     FEditTo->setAccessibleName("To");
     FEditTo->setToolTip("Show only the passes recorded until this day, YYYY-MM-DD, that day "
                         "included; empty for no limit.");
@@ -234,17 +237,33 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
                               "and after, sky cell by sky cell");
     connect(CompareAction, &QAction::triggered, this, &TFormMain::OpenCompareView);
     addAction(CompareAction);
-    auto* Corner = new QWidget(this);
-    auto* CornerRow = new QHBoxLayout(Corner);
-    CornerRow->setContentsMargins(4, 0, 0, 0);
-    CornerRow->setSpacing(4);
-    auto* CompareButton = new QToolButton(Corner);
+    auto* RangeRow = new QHBoxLayout;
+    RangeRow->setObjectName("LayoutRangeRow");
+    RangeRow->setSpacing(6);
+    auto* LabelFrom = new QLabel("Recorded from", this);
+    LabelFrom->setObjectName("LabelFrom");
+    LabelFrom->setBuddy(FEditFrom);
+    auto* LabelTo = new QLabel("to", this);
+    LabelTo->setObjectName("LabelTo");
+    LabelTo->setBuddy(FEditTo);
+    auto* CompareButton = new QToolButton(this);
     CompareButton->setObjectName("ButtonCompare");
     CompareButton->setDefaultAction(CompareAction);
     CompareButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (QWidget* Item : std::initializer_list<QWidget*>{FEditFrom, FEditTo, CompareButton})
-        CornerRow->addWidget(Item, 0, Qt::AlignVCenter);
-    Ui->PageControlPlots->setCornerWidget(Corner, Qt::TopRightCorner);
+    RangeRow->addWidget(LabelFrom);
+    RangeRow->addWidget(FEditFrom);
+    RangeRow->addWidget(LabelTo);
+    RangeRow->addWidget(FEditTo);
+    RangeRow->addStretch(1);
+    RangeRow->addWidget(CompareButton);
+    // Close above the controls, which it belongs with: a narrow gap costs the
+    // pages less height on a small screen with a large font.
+    Ui->LayoutBody->removeItem(Ui->LayoutControls);
+    FLayoutUnderPages = new QVBoxLayout;
+    FLayoutUnderPages->setSpacing(RangeRowGap);
+    FLayoutUnderPages->addLayout(RangeRow);
+    FLayoutUnderPages->addLayout(Ui->LayoutControls);
+    Ui->LayoutBody->addLayout(FLayoutUnderPages);
 
     const std::pair<TPaintBox*, TChartKind> Charts[] = {
         {Ui->PaintBoxDistance, TChartKind::ckDistance},
@@ -273,12 +292,11 @@ void TFormMain::FormCreate() {
 
 void TFormMain::FitToFont() {
     const int Line = fontMetrics().height();
-    // Room for a date and the field's frame: a little more where the tab
-    // bar has it to spare, no more than the text where not.
-    const int Date = fontMetrics().horizontalAdvance("2026-12-31");
+    // Room for a date, or the hint an empty field shows, and the frame.
     for (QLineEdit* Edit : {FEditFrom, FEditTo}) {
-        Edit->setMinimumWidth(Date + DateFieldFrame);
-        Edit->setMaximumWidth(Date + std::max(DateFieldFrame, Line / 2));
+        const int Text = std::max(fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31")),
+                                  fontMetrics().horizontalAdvance(Edit->placeholderText()));
+        Edit->setFixedWidth(Text + std::max(DateFieldFrame, Line));
     }
     const int ChartWidth = ChartMinimumWidthInLines * Line;
     for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
@@ -335,7 +353,11 @@ QRect TFormMain::PlacementOn(const QRect& Available) const {
     if (!isVisible() || Frame.isEmpty())
         Frame = (QSizeF(FrameAllowance) / devicePixelRatioF()).toSize();
     const QSize Room = (Available.size() - Frame).expandedTo(QSize(1, 1));
-    const QSize Size = DesignSize.expandedTo(minimumSizeHint()).boundedTo(Room);
+    // The design's pages, maps at their design side, and under them the row
+    // of the range, which the design did not have.
+    const QLayoutItem* RangeRow = FLayoutUnderPages->itemAt(0);
+    const QSize Designed = DesignSize + QSize(0, RangeRow->sizeHint().height() + RangeRowGap);
+    const QSize Size = Designed.expandedTo(minimumSizeHint()).boundedTo(Room);
     QRect Placed(QPoint(0, 0), Size);
     Placed.moveCenter(Available.center());
     return Placed;
@@ -644,6 +666,8 @@ void TFormMain::ReportReload(double Seconds) {
     if (!FRange.Open())
         Text += ". " + RangeStatusText(FRange);
     FIdleStatus = ToQt(Text);
+    // The longer word on a range, for a status bar too narrow for it.
+    Ui->StatusBar1->setToolTip(ToQt(RangeFilesNote(FRange)));
     if (FAntennas->Count() == 0)
         FNotice =
             FRange.Open() ? EmptyTreeText(FRootFolder, Totals.PassFiles) : EmptyRangeText(FRange);

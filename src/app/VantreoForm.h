@@ -29,6 +29,7 @@ class QAction;
 class QLineEdit;
 class QMenu;
 class QPainter;
+class QVBoxLayout;
 
 namespace vantreo {
 
@@ -236,7 +237,9 @@ private:
     // Set while the window itself removes and adds pages.
     bool FArrangingPages = false;
     TExportActions* FExports;
-    // The "from date" and "to date" fields.
+    // The "Recorded from" and "to" date fields.
+    // The row of the range above the controls.
+    QVBoxLayout* FLayoutUnderPages;
     QLineEdit* FEditFrom;
     QLineEdit* FEditTo;
     TTimeRange FRange;

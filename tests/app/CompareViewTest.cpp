@@ -352,10 +352,9 @@ private slots:
         // Attic recorded nothing that day: Roof alone, its one pass.
         QCOMPARE(Form->Antennas().Count(), 1);
         QCOMPARE(HeardAzimuths(Form->Antennas().Items(0)), (std::vector<int>{100}));
-        QVERIFY2(Status->currentMessage().contains(
-                     "Only passes recorded 2026-01-02 to 2026-01-02; the folder's files were "
-                     "not rewritten"),
+        QVERIFY2(Status->currentMessage().endsWith("Only passes recorded 2026-01-02 to 2026-01-02"),
                  qPrintable(Status->currentMessage()));
+        QVERIFY(Status->toolTip().contains("were not rewritten"));
         QCOMPARE(test::ReadWholeFile(Dir.Path() + "Roof-elev.bmp"), Image);
         QCOMPARE(test::ReadWholeFile(Dir.Path() + "Roof-horiz.dat"), Horizon);
         // The map shown is the range's: only the cells of azimuth 100 lit.

@@ -44,8 +44,9 @@ TEST(RangeChoice, TakesIsoDatesOrEmptyEndsAndSaysWhatIsWrong) {
 TEST(RangeChoice, TheStatusSaysTheFolderFilesWereLeftAlone) {
     EXPECT_EQ(RangeStatusText({}), "");
     const TTimeRange Range{*IsoDateDays("2026-01-01"), {}};
-    EXPECT_EQ(RangeStatusText(Range),
-              "Only passes recorded from 2026-01-01; the folder's files were not rewritten");
+    EXPECT_EQ(RangeStatusText(Range), "Only passes recorded from 2026-01-01");
+    EXPECT_EQ(RangeFilesNote({}), "");
+    EXPECT_NE(RangeFilesNote(Range).find("folder still describe every pass"), std::string::npos);
     EXPECT_NE(EmptyRangeText(Range).find("recorded from 2026-01-01"), std::string::npos);
 }
 

@@ -510,8 +510,10 @@ private slots:
         QCOMPARE(VisibleTabs(Form), (QStringList{" Distance ", "Elevation ", " Azimuth "}));
         QCOMPARE(Pages(Form)->count(), 3);
         QVERIFY(Form.AntennaTab(0) == nullptr);
-        // The design size with the design font, centred, and resizable.
-        QCOMPARE(Form.size(), QSize(564, 547));
+        // The design size with the design font and the row of the range
+        // under the pages, centred, and resizable.
+        const int RangeRow = Form.findChild<QLayout*>("LayoutRangeRow")->sizeHint().height();
+        QCOMPARE(Form.size(), QSize(564, 547 + RangeRow));
         const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(std::abs(Form.geometry().center().x() - Screen.center().x()) <= 1);
         QVERIFY(Form.minimumSize().width() < 564 && Form.minimumSize().height() < 547);
@@ -614,8 +616,8 @@ private slots:
         TFormMain Form(Dir.Path());
         Form.show();
         WaitForReload(Form);
-        const std::vector<std::string> Files = {"Alpha-elev.bmp", "Alpha-dist.bmp",
-                                                "beta-elev.bmp", "Alpha-horiz.dat"};
+        const std::vector<std::string> Files = {"Alpha-elev.bmp", "Alpha-dist.bmp", "beta-elev.bmp",
+                                                "Alpha-horiz.dat"};
         std::vector<std::string> First;
         First.reserve(Files.size());
         for (const std::string& File : Files)
