@@ -256,15 +256,64 @@ std::optional<TPassResult> DecodePassResult(std::string_view Data) {
     return Result;
 }
 
+namespace {
+// How a total keeps its grids: whole, or as lists of the cells raised while
+// those are the shorter (a folder of a few passes covers little of the sky).
+constexpr char WholeGrids = 'W';
+constexpr char CellLists = 'C';
+constexpr std::size_t GridCells = ElevationCellCount + DistanceCellCount;
+// A listed cell takes a gap and an SNR: three bytes at most, mostly two.
+constexpr std::size_t ListedCellBytes = 3;
+
+void ListCells(const std::vector<std::uint8_t>& Grid, std::vector<TPassResult::TCell>& Cells) {
+    for (std::size_t I = 0; I < Grid.size(); ++I)
+        if (Grid[I] != 0)
+            Cells.push_back({static_cast<std::uint32_t>(I), Grid[I]});
+}
+
+std::vector<std::uint8_t> GridOf(const std::vector<TPassResult::TCell>& Cells, std::size_t Size) {
+    std::vector<std::uint8_t> Grid(Size, 0);
+    for (const TPassResult::TCell& Cell : Cells)
+        Grid[Cell.Index] = Cell.Snr;
+    return Grid;
+}
+} // namespace
+
 std::string EncodeRecordTotal(const TRecordTotal& Total) {
-    std::string Data(Total.ElevationGrid.begin(), Total.ElevationGrid.end());
+    const auto Raised = [](const std::vector<std::uint8_t>& Grid) {
+        return static_cast<std::size_t>(
+            std::count_if(Grid.begin(), Grid.end(), [](std::uint8_t Snr) { return Snr != 0; }));
+    };
+    if ((Raised(Total.ElevationGrid) + Raised(Total.DistanceGrid)) * ListedCellBytes < GridCells) {
+        TPassResult Listed = Total.Sums;
+        ListCells(Total.ElevationGrid, Listed.ElevationCells);
+        ListCells(Total.DistanceGrid, Listed.DistanceCells);
+        return CellLists + EncodePassResult(Listed);
+    }
+    std::string Data(1, WholeGrids);
+    Data.append(Total.ElevationGrid.begin(), Total.ElevationGrid.end());
     Data.append(Total.DistanceGrid.begin(), Total.DistanceGrid.end());
     return Data + EncodePassResult(Total.Sums);
 }
 
 std::optional<TRecordTotal> DecodeRecordTotal(std::string_view Data) {
-    constexpr std::size_t GridCells = ElevationCellCount + DistanceCellCount;
-    if (Data.size() < GridCells)
+    if (Data.empty())
+        return std::nullopt;
+    const char Form = Data.front();
+    Data.remove_prefix(1);
+    TRecordTotal Total;
+    if (Form == CellLists) {
+        std::optional<TPassResult> Listed = DecodePassResult(Data);
+        if (!Listed)
+            return std::nullopt;
+        Total.ElevationGrid = GridOf(Listed->ElevationCells, ElevationCellCount);
+        Total.DistanceGrid = GridOf(Listed->DistanceCells, DistanceCellCount);
+        Listed->ElevationCells.clear();
+        Listed->DistanceCells.clear();
+        Total.Sums = std::move(*Listed);
+        return Total;
+    }
+    if (Form != WholeGrids || Data.size() < GridCells)
         return std::nullopt;
     const auto Cells = Data.substr(0, GridCells);
     // Every cell an SNR a sample can have.
@@ -275,7 +324,6 @@ std::optional<TRecordTotal> DecodeRecordTotal(std::string_view Data) {
     std::optional<TPassResult> Sums = DecodePassResult(Data.substr(GridCells));
     if (!Sums || !Sums->ElevationCells.empty() || !Sums->DistanceCells.empty())
         return std::nullopt;
-    TRecordTotal Total;
     Total.ElevationGrid.assign(Cells.begin(), Cells.begin() + ElevationCellCount);
     Total.DistanceGrid.assign(Cells.begin() + ElevationCellCount, Cells.end());
     Total.Sums = std::move(*Sums);

@@ -77,8 +77,9 @@ void MergePassResult(const TPassResult& Result, TAntennaData& Antenna);
 
 // The statistics of a whole record, as a folder's total is kept: merged into
 // an empty record it gives the record's statistics again (its name and images
-// aside). The grids are kept whole, not as lists of cells: a record covers
-// much of the sky, and whole grids are smaller then and merge at memory speed.
+// aside). The grids are held whole, not as lists of cells: a record covers
+// much of the sky, and whole grids merge at memory speed. Encoded, they are
+// kept whole or as lists of the cells raised, whichever is shorter.
 struct TRecordTotal {
     // Cell by cell as the record holds them, column after column.
     std::vector<std::uint8_t> ElevationGrid;

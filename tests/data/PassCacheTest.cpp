@@ -138,29 +138,43 @@ TEST(PassResult, DamagedBytesNeverReachOutsideTheTables) {
                 MergePassResult(*Result, Record);
         }
     }
-    // A folder's total: its whole grids, then its sums.
-    TAntennaData Whole;
+    // A folder's total, in both its forms: a record of few cells lists
+    // them; one that covers most of the sky keeps its grids whole.
+    TAntennaData Few;
     for (int I = 0; I < 400; ++I)
-        Whole.AddSample(I * 0.9, 0.7 + I * 0.22, 20 + I * 40);
-    const std::string Total = EncodeRecordTotal(RecordTotal(Whole));
+        Few.AddSample(I * 0.9, 0.7 + I * 0.22, 20 + I * 40);
+    const TRecordTotal Listed = RecordTotal(Few);
+    TRecordTotal Covered = Listed;
+    std::fill(Covered.ElevationGrid.begin(), Covered.ElevationGrid.end(), std::uint8_t{20});
+    std::fill(Covered.DistanceGrid.begin(), Covered.DistanceGrid.end(), std::uint8_t{20});
+    const std::string Short = EncodeRecordTotal(Listed);
+    const std::string Whole = EncodeRecordTotal(Covered);
     const std::size_t Grids = std::size_t{360} * 360 + std::size_t{401} * 401;
-    std::string TooHigh = Total;
-    TooHigh[Grids - 1] = static_cast<char>(SampleSnr(0) + 1);
-    std::string WithCells = Total.substr(0, Grids) + EncodePassResult(Taken);
+    EXPECT_LT(Short.size(), Grids / 10);
+    EXPECT_GT(Whole.size(), Grids);
+    std::string TooHigh = Whole;
+    TooHigh[Grids] = static_cast<char>(SampleSnr(0) + 1);
+    std::string WithCells = Whole.substr(0, 1 + Grids) + EncodePassResult(Taken);
+    std::string OtherForm = Short;
+    OtherForm[0] = 'X';
     const struct {
         const char* Case;
         std::string Data;
-        bool Decodes;
+        std::optional<TRecordTotal> Expected;
     } Totals[] = {
-        {"whole", Total, true},
-        {"cut in the grids", Total.substr(0, Grids - 1), false},
-        {"cut in the sums", Total.substr(0, Total.size() - 1), false},
-        {"a byte more", Total + '\0', false},
-        {"a cell above any SNR", TooHigh, false},
-        {"cells among the sums", WithCells, false},
+        {"cells listed", Short, Listed},
+        {"grids whole", Whole, Covered},
+        {"empty", "", std::nullopt},
+        {"a form unknown", OtherForm, std::nullopt},
+        {"cut in the list", Short.substr(0, Short.size() - 1), std::nullopt},
+        {"cut in the grids", Whole.substr(0, Grids), std::nullopt},
+        {"cut in the sums", Whole.substr(0, Whole.size() - 1), std::nullopt},
+        {"a byte more", Whole + '\0', std::nullopt},
+        {"a cell above any SNR", TooHigh, std::nullopt},
+        {"cells among the sums", WithCells, std::nullopt},
     };
     for (const auto& C : Totals)
-        EXPECT_EQ(DecodeRecordTotal(C.Data).has_value(), C.Decodes) << C.Case;
+        EXPECT_EQ(DecodeRecordTotal(C.Data), C.Expected) << C.Case;
 }
 
 TEST(Checksum64, TellsEveryChangedByteAndCut) {
