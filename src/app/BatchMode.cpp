@@ -343,7 +343,7 @@ int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
     // The tree as it is before the first reading counts as read, so that a
     // pass landing during it is read again afterwards.
     const TStopSignals Signals;
-    TTreeWatch Watch([Root = Settings.RootFolder] { return PassFilesFingerprint(Root); }, Timings);
+    TTreeWatch Watch(Settings.RootFolder, Timings);
     try {
         ReloadOnce(Line, Settings, Out, Err, Pictures);
         Out << "Watching " << Settings.RootFolder

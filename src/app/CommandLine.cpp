@@ -25,7 +25,6 @@ std::optional<std::size_t> DateOption(const std::string& Option) {
     return std::nullopt;
 }
 
-
 // Qt's options that take a value, and those that stand alone.
 constexpr std::array<std::string_view, 14> QtValueOptions = {
     "platform",    "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
@@ -57,10 +56,7 @@ std::size_t QtOptionLength(const std::vector<std::string>& Arguments, std::size_
 }
 
 std::optional<TPassCache> CacheFor(const TCommandLine& Line) {
-    std::optional<TPassCache> Cache;
-    if (!Line.NoCache && !UserCacheFolder().empty())
-        Cache.emplace(UserCacheFolder());
-    return Cache;
+    return Line.NoCache ? std::nullopt : UserPassCache();
 }
 
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
@@ -124,8 +120,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
                 return Fail(A + " needs a date, YYYY-MM-DD");
             const std::optional<std::int64_t> Days = IsoDateDays(Date);
             if (!Days)
-                return Fail(std::string(A).append(": '").append(Date).append(
-                    "' is not a date YYYY-MM-DD"));
+                return Fail(
+                    std::string(A).append(": '").append(Date).append("' is not a date YYYY-MM-DD"));
             Dates[*Day] = Days;
         } else if (A == "--maximised") {
             Line.ScreenshotMaximised = true;

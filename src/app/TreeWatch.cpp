@@ -2,6 +2,8 @@
 
 #include "components/ByteCodec.h"
 #include "components/FileIdentity.h"
+#include "components/Folder.h"
+#include "components/Paths.h"
 #include "components/TreeScan.h"
 
 #include <algorithm>
@@ -16,7 +18,11 @@ std::uint64_t PassFilesFingerprint(const std::string& Root) {
     Scanner.SetInitialDirectory(Root);
     Scanner.OnFileFound = [&State](TTreeScanner& Sender) {
         State.Text(Sender.FileFound());
-        const TFileIdentity Identity = FileIdentityOf(Sender.FileFound()).value_or(TFileIdentity{});
+        // Through the folder the walk holds open, as the reload looks files up.
+        const std::optional<TFileIdentity> Found =
+            Sender.Folder() ? Sender.Folder()->FileIdentity(ExtractFileName(Sender.FileFound()))
+                            : FileIdentityOf(Sender.FileFound());
+        const TFileIdentity Identity = Found.value_or(TFileIdentity{});
         State.U64(Identity.Size);
         State.U64(static_cast<std::uint64_t>(Identity.ModifiedNs));
         State.U64(Identity.Device);
@@ -35,6 +41,9 @@ TTreeWatch::TTreeWatch(std::function<std::uint64_t()> Fingerprint, TWatchTimings
     : FFingerprint(std::move(Fingerprint)), FTimings(Timings) {
     Rebase();
 }
+
+TTreeWatch::TTreeWatch(const std::string& Root, TWatchTimings Timings)
+    : TTreeWatch([Root] { return PassFilesFingerprint(Root); }, Timings) {}
 
 void TTreeWatch::Rebase() {
     FRead = FFingerprint();

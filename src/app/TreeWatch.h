@@ -29,6 +29,8 @@ public:
     using TClock = std::chrono::steady_clock;
 
     TTreeWatch(std::function<std::uint64_t()> Fingerprint, TWatchTimings Timings);
+    // Watches the pass pair files below Root (PassFilesFingerprint).
+    TTreeWatch(const std::string& Root, TWatchTimings Timings);
 
     // Takes the tree as it is now as the one read, as a reload starts.
     void Rebase();

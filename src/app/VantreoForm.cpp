@@ -395,11 +395,7 @@ void TFormMain::FormShow() {
 }
 
 void TFormMain::SetCacheEnabled(bool Enabled) {
-    const std::string Folder = UserCacheFolder();
-    if (Enabled && !Folder.empty())
-        FCache.emplace(Folder);
-    else
-        FCache.reset();
+    FCache = Enabled ? UserPassCache() : std::nullopt;
     if (FCompareView)
         FCompareView->SetCacheFolder(FCache ? FCache->Folder() : std::string());
 }
@@ -410,7 +406,7 @@ void TFormMain::CheckBoxWatchClick(bool Checked) {
     if (Checked && FWatch)
         FWatch->Rebase();
     else if (Checked && FShown)
-        FWatch.emplace([Root = FRootFolder] { return PassFilesFingerprint(Root); }, WatchTimings);
+        FWatch.emplace(FRootFolder, WatchTimings);
 }
 
 void TFormMain::TimerWatchTimer() {
@@ -623,7 +619,7 @@ QString TFormMain::RunReload() {
     // the cache costs, and passes that a reload of the user's has read
     // already give at most one more reload, through the cache.
     if (!FWatch && Ui->CheckBoxWatch->isChecked())
-        FWatch.emplace([Root = FRootFolder] { return PassFilesFingerprint(Root); }, WatchTimings);
+        FWatch.emplace(FRootFolder, WatchTimings);
     // A root the user may only read is shown all the same; one line in the
     // status bar says what could not be written.
     Settings.WriteFailuresAllowed = true;

@@ -132,25 +132,26 @@ std::string EnvironmentText(const char* Name) {
     return Value == nullptr ? std::string() : std::string(Value);
 #endif
 }
+} // namespace
 
-std::string WithDelim(std::string Folder) {
+std::string WithTrailingDelim(std::string Folder) {
     if (!Folder.empty() && Folder.back() != PathDelim)
         Folder += PathDelim;
     return Folder;
 }
-} // namespace
 
 std::string UserCacheFolder() {
     constexpr const char* Own = "vantreo";
 #ifdef _WIN32
     const std::string Base = EnvironmentText("LOCALAPPDATA");
-    return Base.empty() ? std::string() : WithDelim(WithDelim(FromFsPath(ToFsPath(Base))) + Own);
+    return Base.empty() ? std::string()
+                        : WithTrailingDelim(WithTrailingDelim(FromFsPath(ToFsPath(Base))) + Own);
 #else
     // A relative XDG_CACHE_HOME is invalid and to be ignored.
     if (const std::string Xdg = EnvironmentText("XDG_CACHE_HOME"); !Xdg.empty() && Xdg[0] == '/')
-        return WithDelim(WithDelim(Xdg) + Own);
+        return WithTrailingDelim(WithTrailingDelim(Xdg) + Own);
     if (const std::string Home = EnvironmentText("HOME"); !Home.empty())
-        return WithDelim(WithDelim(Home) + ".cache/" + Own);
+        return WithTrailingDelim(WithTrailingDelim(Home) + ".cache/" + Own);
     return {};
 #endif
 }

@@ -46,6 +46,9 @@ std::string ExecutableFileName();
 // working folder when the executable's cannot be told.
 std::string ExecutableFolder();
 
+// Folder with a separator at its end; empty stays empty.
+std::string WithTrailingDelim(std::string Folder);
+
 // The program's own folder in the user's cache, with its trailing separator:
 // $XDG_CACHE_HOME/vantreo/, else ~/.cache/vantreo/ ($HOME); on Windows
 // %LOCALAPPDATA%/vantreo/. Empty when none of these is set. Not created here.

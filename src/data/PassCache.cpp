@@ -32,10 +32,7 @@ constexpr auto AbandonedAfter = std::chrono::hours(1);
 std::string AbsoluteFolder(const std::string& Folder) {
     std::error_code Ec;
     const fs::path Absolute = fs::absolute(ToFsPath(Folder), Ec);
-    std::string Text = FromFsPath((Ec ? ToFsPath(Folder) : Absolute).lexically_normal());
-    if (Text.empty() || Text.back() != PathDelim)
-        Text += PathDelim;
-    return Text;
+    return WithTrailingDelim(FromFsPath((Ec ? ToFsPath(Folder) : Absolute).lexically_normal()));
 }
 
 void WriteIdentity(TByteWriter& Out, const TFileIdentity& Identity) {
@@ -103,9 +100,13 @@ std::optional<TPairKey> PairKeyOf(const std::string& Prefix) {
 }
 
 TPassCache::TPassCache(std::string Folder, std::uint64_t LimitBytes)
-    : FFolder(std::move(Folder)), FLimitBytes(LimitBytes) {
-    if (!FFolder.empty() && FFolder.back() != PathDelim)
-        FFolder += PathDelim;
+    : FFolder(WithTrailingDelim(std::move(Folder))), FLimitBytes(LimitBytes) {}
+
+std::optional<TPassCache> UserPassCache() {
+    std::string Folder = UserCacheFolder();
+    if (Folder.empty())
+        return std::nullopt;
+    return TPassCache(std::move(Folder));
 }
 
 std::string TPassCache::FileOf(const std::string& AntennaFolder) const {

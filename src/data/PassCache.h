@@ -94,4 +94,8 @@ private:
     std::int64_t FSettleNs = DefaultSettleNs;
 };
 
+// The cache in the user's cache folder (UserCacheFolder); none when the
+// environment names no such folder.
+std::optional<TPassCache> UserPassCache();
+
 } // namespace vantreo

@@ -25,18 +25,18 @@ TPassAccumulator::TPassAccumulator()
 void TPassAccumulator::Add(const TSampleEffect& Effect) {
     ++FSamples;
     const auto Snr = static_cast<std::int16_t>(Effect.Snr);
-    const std::uint32_t ElevCell =
-        std::uint32_t(Effect.ElevationX) * ElevationGridSize + Effect.ElevationY;
-    std::int16_t& Elev = FElevationGrid[ElevCell];
-    if (Elev == Untouched)
-        FElevationTouched.push_back(ElevCell);
-    Elev = std::max(Elev, Snr);
-    const std::uint32_t DistCell =
-        std::uint32_t(Effect.DistanceX) * DistanceGridSize + Effect.DistanceY;
-    std::int16_t& Dist = FDistanceGrid[DistCell];
-    if (Dist == Untouched)
-        FDistanceTouched.push_back(DistCell);
-    Dist = std::max(Dist, Snr);
+    // A cell remembered as touched the first time, so that Take visits only those.
+    const auto Raise = [Snr](std::vector<std::int16_t>& Grid, std::vector<std::uint32_t>& Touched,
+                             std::uint32_t Cell) {
+        std::int16_t& Value = Grid[Cell];
+        if (Value == Untouched)
+            Touched.push_back(Cell);
+        Value = std::max(Value, Snr);
+    };
+    Raise(FElevationGrid, FElevationTouched,
+          std::uint32_t(Effect.ElevationX) * ElevationGridSize + Effect.ElevationY);
+    Raise(FDistanceGrid, FDistanceTouched,
+          std::uint32_t(Effect.DistanceX) * DistanceGridSize + Effect.DistanceY);
 
     const int E = Effect.ElevationIndex;
     TPassResult::TAzimuth& Az = FAzimuths[Effect.AzimuthIndex];

@@ -1,4 +1,5 @@
 #include "data/PassCache.h"
+#include "RecordSupport.h"
 #include "Simulator.h"
 #include "TestSupport.h"
 #include "components/ByteCodec.h"
@@ -18,18 +19,7 @@ namespace vantreo {
 namespace {
 
 namespace fs = std::filesystem;
-
-void ExpectSameRecord(const TAntennaData& A, const TAntennaData& B, const std::string& What) {
-    EXPECT_EQ(A.SampleCount, B.SampleCount) << What;
-    EXPECT_EQ(A.Horizon, B.Horizon) << What;
-    EXPECT_TRUE(A.ElevationGrid == B.ElevationGrid) << What;
-    EXPECT_TRUE(A.DistanceGrid == B.DistanceGrid) << What;
-    EXPECT_EQ(A.ElevSnrSum, B.ElevSnrSum) << What;
-    EXPECT_EQ(A.ElevWeight, B.ElevWeight) << What;
-    EXPECT_EQ(A.AzSnrSum, B.AzSnrSum) << What;
-    EXPECT_EQ(A.AzCount, B.AzCount) << What;
-    EXPECT_EQ(A.AzSampleCount, B.AzSampleCount) << What;
-}
+using test::ExpectSameRecord;
 
 // The prefixes of a simulated antenna's passes.
 std::vector<std::string> SimulatedPrefixes(const test::TTempDir& Root, int Passes) {

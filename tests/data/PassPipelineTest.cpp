@@ -1,5 +1,6 @@
 #include "data/PassPipeline.h"
 #include "PipelineSupport.h"
+#include "RecordSupport.h"
 #include "Simulator.h"
 #include "TestSupport.h"
 #include "app/BatchMode.h"
@@ -22,21 +23,10 @@
 namespace vantreo {
 namespace {
 
+using test::ExpectSameRecord;
 using test::ReadWithPipeline;
 using test::TPipelineRun;
 using test::WriteLongPair;
-
-void ExpectSameRecord(const TAntennaData& A, const TAntennaData& B, const std::string& What) {
-    EXPECT_EQ(A.SampleCount, B.SampleCount) << What;
-    EXPECT_EQ(A.Horizon, B.Horizon) << What;
-    EXPECT_TRUE(A.ElevationGrid == B.ElevationGrid) << What;
-    EXPECT_TRUE(A.DistanceGrid == B.DistanceGrid) << What;
-    EXPECT_EQ(A.ElevSnrSum, B.ElevSnrSum) << What;
-    EXPECT_EQ(A.ElevWeight, B.ElevWeight) << What;
-    EXPECT_EQ(A.AzSnrSum, B.AzSnrSum) << What;
-    EXPECT_EQ(A.AzCount, B.AzCount) << What;
-    EXPECT_EQ(A.AzSampleCount, B.AzSampleCount) << What;
-}
 
 // The pass prefixes of a folder in the order the reload reads them.
 std::vector<std::string> PrefixesIn(const std::string& Folder) {

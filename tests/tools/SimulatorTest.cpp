@@ -4,6 +4,7 @@
 #include "components/Paths.h"
 #include "components/TextFile.h"
 #include "data/PassReader.h"
+#include "data/RecordSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 
 namespace vantreo {
 namespace {
+
+using test::ExpectSameRecord;
 
 // Passes over the default station, found once: also low ones, so that some
 // are too short to hold the synchronisation pattern on their own.
@@ -53,18 +56,6 @@ std::unique_ptr<TAntennaData> ExpectedRecord(const std::vector<TSimPass>& Passes
             if (IsAcceptedSample(L))
                 A->AddSample(L.Geo.Azimuth(), L.Geo.Elevation(), L.Noise);
     return A;
-}
-
-void ExpectSameRecord(const TAntennaData& Actual, const TAntennaData& Expected,
-                      const std::string& What) {
-    EXPECT_EQ(Actual.SampleCount, Expected.SampleCount) << What;
-    EXPECT_TRUE(Actual.Horizon == Expected.Horizon) << What;
-    EXPECT_TRUE(Actual.ElevSnrSum == Expected.ElevSnrSum) << What;
-    EXPECT_TRUE(Actual.ElevWeight == Expected.ElevWeight) << What;
-    EXPECT_TRUE(Actual.AzSnrSum == Expected.AzSnrSum) << What;
-    EXPECT_TRUE(Actual.AzCount == Expected.AzCount) << What;
-    EXPECT_TRUE(Actual.ElevationGrid == Expected.ElevationGrid) << What;
-    EXPECT_TRUE(Actual.DistanceGrid == Expected.DistanceGrid) << What;
 }
 
 std::string WritePass(const test::TTempDir& Dir, const TSimPass& P) {
@@ -586,8 +577,8 @@ int RunSimulator(const std::string& Arguments) {
     return std::system(Command.c_str());
 #else
     // A cross build runs the simulator under the same emulator as the tests.
-    const std::string Command = std::string(VANTREO_EMULATOR) + " \"" +
-                                VANTREO_SIMULATE_PATH + "\" " + Arguments + " >/dev/null 2>&1";
+    const std::string Command = std::string(VANTREO_EMULATOR) + " \"" + VANTREO_SIMULATE_PATH +
+                                "\" " + Arguments + " >/dev/null 2>&1";
     const int Status = std::system(Command.c_str());
     return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
 #endif
