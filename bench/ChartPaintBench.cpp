@@ -1,5 +1,5 @@
 // Painting the three charts with ten well-filled antennas, as the window does.
-#include "plots/ChartPainter.h"
+#include "window/ChartPainter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Rendering and writing both polar images of a well-filled antenna: images/s.
-#include "app/OutputFiles.h"
+#include "engine/OutputFiles.h"
 #include "data/AntennaData.h"
 #include "plots/PolarImages.h"
 

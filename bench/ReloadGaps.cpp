@@ -1,7 +1,7 @@
 // Runs one reload of a tree as the window would and reports the longest time
 // the window's events would have waited: the gap between two turns.
 //   vantreo_bench_gaps ROOT OUTPUT_FOLDER
-#include "app/ReloadCycle.h"
+#include "engine/ReloadCycle.h"
 
 #include <algorithm>
 #include <chrono>

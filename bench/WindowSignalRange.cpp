@@ -3,7 +3,7 @@
 // until the maps are drawn anew: the reload (through the cache when it is
 // warm) and the repaint it asks for.
 //   vantreo_bench_window ROOT [CHANGES]
-#include "app/VantreoForm.h"
+#include "window/VantreoForm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

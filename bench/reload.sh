@@ -27,7 +27,7 @@ MANY_ANTENNAS=${MANY_ANTENNAS:-1000}
 RUNS=${RUNS:-3}
 RESULTS=${RESULTS:-$HERE/results.txt}
 
-VANTREO=$BUILD/src/app/vantreo
+VANTREO=$BUILD/src/cli/vantreo
 MAKE_ARCHIVE=$BUILD/bench/vantreo_bench_archive
 GAPS=$BUILD/bench/vantreo_bench_gaps
 WINDOW=$BUILD/bench/vantreo_bench_window

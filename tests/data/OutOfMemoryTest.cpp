@@ -5,8 +5,8 @@
 #include "AllocationHooks.h"
 #include "PipelineSupport.h"
 #include "TestSupport.h"
-#include "app/BatchMode.h"
-#include "app/CommandLine.h"
+#include "cli/BatchMode.h"
+#include "cli/CommandLine.h"
 
 #include <gtest/gtest.h>
 

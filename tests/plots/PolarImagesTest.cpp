@@ -1,7 +1,7 @@
 #include "plots/PolarImages.h"
 
 #include "TestSupport.h"
-#include "app/OutputFiles.h"
+#include "engine/OutputFiles.h"
 #include "components/BmpDecoder.h"
 #include "components/Errors.h"
 

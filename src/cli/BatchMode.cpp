@@ -1,0 +1,395 @@
+#include "cli/BatchMode.h"
+
+#include "engine/CompareExport.h"
+#include "engine/DataExport.h"
+#include "engine/OutputFiles.h"
+#include "engine/RangedReading.h"
+#include "engine/ReloadCycle.h"
+#include "engine/TreeWatch.h"
+#include "components/Paths.h"
+#include "components/Text.h"
+#include "data/PassCache.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <optional>
+#include <ostream>
+#include <thread>
+
+namespace vantreo {
+
+namespace {
+
+// Set by SIGINT or SIGTERM while the batch mode watches the tree.
+std::atomic<bool> StopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+extern "C" void RequestStop(int) {
+    StopRequested = true;
+}
+
+// Catches SIGINT and SIGTERM for its lifetime, so that a watch ends between
+// two files rather than in the middle of one.
+class TStopSignals {
+public:
+    TStopSignals() {
+        StopRequested = false;
+        FInt = std::signal(SIGINT, RequestStop);
+        FTerm = std::signal(SIGTERM, RequestStop);
+    }
+    ~TStopSignals() {
+        std::signal(SIGINT, FInt == SIG_ERR ? SIG_DFL : FInt);
+        std::signal(SIGTERM, FTerm == SIG_ERR ? SIG_DFL : FTerm);
+    }
+    TStopSignals(const TStopSignals&) = delete;
+    TStopSignals& operator=(const TStopSignals&) = delete;
+
+private:
+    using THandler = void (*)(int);
+    THandler FInt;
+    THandler FTerm;
+};
+
+// Ends a reload at its driver's next turn: a stop asked for while the tree is
+// read leaves the files of antennas not yet finished as they were.
+struct EReloadStopped {};
+
+std::string Joined(const std::vector<std::string>& Names) {
+    std::string Text;
+    for (const std::string& Name : Names)
+        Text += (Text.empty() ? "" : ", ") + Name;
+    return Text;
+}
+
+// The exports, made for each antenna as soon as its files are written, while
+// its grids and images are there; the record then lets go of them. The report
+// lines wait for the end of the reload, after its summary. A failure stops
+// the exporting, not the reload.
+class TExporter {
+public:
+    TExporter(std::string Folder, const TPictureExport& Pictures)
+        : FFolder(std::move(Folder)), FPictures(Pictures) {
+        if (FFolder.back() != PathDelim)
+            FFolder += PathDelim;
+    }
+
+    void Add(const TAntennaData& Antenna, const TPolarImages& Images) {
+        if (!FFailure.empty())
+            return;
+        try {
+            MakeFolder();
+            const std::optional<int> Minimum =
+                RecommendedMinimumElevation(MeasuredHorizon(Antenna));
+            std::string Line = "Exported " + PrintableText(Antenna.Name) + ": " +
+                               PrintableText(Joined(ExportAntennaData(Antenna, FFolder))) +
+                               "; recommended minimum elevation " +
+                               (Minimum ? std::to_string(*Minimum) + " degrees" : "none") + "\n";
+            if (FPictures)
+                for (std::string& Name : FPictures.Maps(Antenna, Images, FFolder))
+                    FPictureNames.push_back(std::move(Name));
+            FLines += Line;
+        } catch (const std::exception& E) {
+            FFailure = E.what();
+        }
+    }
+
+    // The charts over the antennas exported, and the report. Returns the
+    // exit status: 1 when an export failed.
+    int Finish(const TAntennaList& Antennas, bool LowNoiseOnly, std::ostream& Out,
+               std::ostream& Err) {
+        if (FFailure.empty()) {
+            try {
+                MakeFolder();
+                if (FPictures)
+                    for (std::string& Name : FPictures.Charts(Antennas, FFolder, LowNoiseOnly))
+                        FPictureNames.push_back(std::move(Name));
+            } catch (const std::exception& E) {
+                FFailure = E.what();
+            }
+        }
+        Out << FLines;
+        if (!FFailure.empty()) {
+            Out.flush();
+            Err << PrintableText(FFailure)
+                << "\nThe export stopped there; files written before it stay.\n";
+            return 1;
+        }
+        if (FPictures)
+            Out << "Pictures: " << PrintableText(Joined(FPictureNames)) << "\n";
+        else
+            Out << "No pictures: this build has no Qt to draw them.\n";
+        Out << "Exports in " << FFolder << "\n";
+        return 0;
+    }
+
+private:
+    void MakeFolder() {
+        if (!FMade)
+            MakeExportFolder(FFolder);
+        FMade = true;
+    }
+
+    std::string FFolder;
+    const TPictureExport& FPictures;
+    bool FMade = false;
+    std::string FLines;
+    std::vector<std::string> FPictureNames;
+    std::string FFailure;
+};
+
+// Prints each antenna once it is complete: its horizon file is written after
+// it is reported kept, so its line waits for the next folder or the end.
+class TBatchDriver : public TReloadDriver {
+public:
+    TBatchDriver(std::ostream& Out, TExporter* Exporter, bool StopOnSignal)
+        : FOut(Out), FExporter(Exporter), FStopOnSignal(StopOnSignal) {}
+
+    void ProcessMessages() override {
+        if (FStopOnSignal && StopRequested)
+            throw EReloadStopped{};
+    }
+
+    void SetStatusText(const std::string& Text) override {
+        if (!Text.empty())
+            Flush();
+    }
+
+    void AntennaKept(int Number, const TAntennaData& Antenna,
+                     const TAntennaReport& Report) override {
+        FKept = Number + 1;
+        FPending = true;
+        FNumber = Number;
+        // One line per antenna, whatever the name holds.
+        FName = PrintableText(Antenna.Name);
+        FReport = Report;
+    }
+
+    void AntennaWritten(int, const TAntennaData& Antenna, const TPolarImages& Images) override {
+        if (FExporter)
+            FExporter->Add(Antenna, Images);
+    }
+
+    void Flush() {
+        if (!FPending)
+            return;
+        FPending = false;
+        ++FAntennas;
+        FPassPairs += FReport.PassPairs;
+        FCachedPairs += FReport.CachedPairs;
+        FSamples += FReport.Samples;
+        FOut << "Antenna " << FNumber << ": " << FName << " - " << FReport.PassPairs
+             << " pass pairs, " << FReport.Samples << " samples; wrote " << FName
+             << DistanceImageSuffix << ", " << FName << ElevationImageSuffix << ", " << FName
+             << HorizonFileSuffix << "\n";
+    }
+
+    void Summary(const std::string& Folder, bool Cached) {
+        FOut << FAntennas << (FAntennas == 1 ? " antenna, " : " antennas, ") << FPassPairs
+             << " pass pairs, " << FSamples << " samples; files in " << Folder << "\n";
+        if (Cached)
+            FOut << "Cache: " << FCachedPairs << " of " << FPassPairs
+                 << " pass pairs unchanged since they were read; " << FPassPairs - FCachedPairs
+                 << " read\n";
+    }
+
+    // Antennas 0 .. Kept() - 1 are complete; a record after them is one a
+    // failure interrupted.
+    int Kept() const { return FKept; }
+
+private:
+    std::ostream& FOut;
+    TExporter* FExporter;
+    const bool FStopOnSignal;
+    int FKept = 0;
+    bool FPending = false;
+    int FNumber = 0;
+    std::string FName;
+    TAntennaReport FReport;
+    int FAntennas = 0;
+    std::int64_t FPassPairs = 0;
+    std::int64_t FCachedPairs = 0;
+    std::int64_t FSamples = 0;
+};
+
+// The reading of a range for the exports: each antenna is exported as the
+// full reload would, and every pass is timed for passes.csv.
+class TRangeExportDriver : public TReloadDriver {
+public:
+    explicit TRangeExportDriver(TExporter& Exporter) : FExporter(Exporter) {}
+
+    void SetStatusText(const std::string&) override {}
+    void AntennaKept(int Number, const TAntennaData&, const TAntennaReport&) override {
+        FKept = Number + 1;
+    }
+    void AntennaWritten(int, const TAntennaData& Antenna, const TPolarImages& Images) override {
+        FExporter.Add(Antenna, Images);
+    }
+    void PassTimed(const std::string& PassFile, const TRecordingTime& Time, bool Taken) override {
+        Passes.push_back(
+            {TReloadCycle::AntennaName(ExtractFilePath(PassFile)), PassFile, Time, Taken});
+    }
+
+    int Kept() const { return FKept; }
+    std::vector<TTimedPass> Passes;
+
+private:
+    TExporter& FExporter;
+    int FKept = 0;
+};
+
+// Reads the passes of the range into Antennas, exporting each antenna, and
+// writes passes.csv. The files in the root were written by the full reload
+// and cover every pass. Returns the exit status.
+int ExportRange(const TCommandLine& Line, TReloadSettings Settings, TExporter& Exporter,
+                std::unique_ptr<TAntennaList>& Antennas, std::ostream& Out, std::ostream& Err) {
+    Settings.Range = Line.Range;
+    Settings.TimePasses = true;
+    Settings.WriteFiles = false;
+    TRangeExportDriver Driver(Exporter);
+    TReloadCycle Cycle(Driver);
+    int Status = 0;
+    try {
+        Cycle.Run(Settings, Antennas);
+        std::string Folder = Line.ExportFolder;
+        if (Folder.back() != PathDelim)
+            Folder += PathDelim;
+        MakeExportFolder(Folder);
+        WriteFileAtomically(Folder + PassesCsvName, TimedPassesCsv(Driver.Passes));
+        const auto Taken = std::count_if(Driver.Passes.begin(), Driver.Passes.end(),
+                                         [](const TTimedPass& Pass) { return Pass.Taken; });
+        Out << "Exports cover " << Line.Range.Text() << ": " << Taken << " of "
+            << Driver.Passes.size() << " pass files; wrote " << PassesCsvName << "\n";
+    } catch (const std::exception& E) {
+        Out.flush();
+        Err << PrintableText(E.what())
+            << "\nThe reading of the range stopped there; files written before it stay.\n";
+        Status = 1;
+    }
+    if (Antennas)
+        while (Antennas->Count() > Driver.Kept())
+            Antennas->Delete(Antennas->Count() - 1);
+    return Status;
+}
+
+// One reload and, when asked for, the exports. Returns the exit status;
+// raises EReloadStopped when a stop signal ends the reload.
+int ReloadOnce(const TCommandLine& Line, const TReloadSettings& Settings, std::ostream& Out,
+               std::ostream& Err, const TPictureExport& Pictures) {
+    std::optional<TExporter> Exporter;
+    if (!Line.ExportFolder.empty())
+        Exporter.emplace(Line.ExportFolder, Pictures);
+    std::unique_ptr<TAntennaList> Antennas;
+    // With a range the exports come from a reading of their own.
+    const bool Ranged = !Line.Range.Open();
+    TBatchDriver Batch(Out, Exporter && !Ranged ? &*Exporter : nullptr, Line.Watch);
+    TReloadCycle Cycle(Batch);
+    int Status = 0;
+    try {
+        Cycle.Run(Settings, Antennas);
+        Batch.Flush();
+        Batch.Summary(Settings.OutputFolder, Settings.Cache != nullptr);
+    } catch (const EReloadStopped&) {
+        Batch.Flush();
+        throw;
+    } catch (const std::exception& E) {
+        Out.flush();
+        Err << PrintableText(E.what())
+            << "\nThe reload stopped there; files written before it stay.\n";
+        Status = 1;
+    }
+    // Folders that could not be read are no reason to stop, but the result
+    // is not the whole tree: the run says so and fails once all is written.
+    if (!Cycle.UnreadableFolders().empty()) {
+        Out.flush();
+        for (const TFolderFailure& Failure : Cycle.UnreadableFolders())
+            Err << PrintableText(Failure.Folder) << ": " << Failure.Cause << "\n";
+        Err << (Cycle.UnreadableFolders().size() == 1 ? "This folder" : "These folders")
+            << " could not be read; antennas in or below "
+            << (Cycle.UnreadableFolders().size() == 1 ? "it" : "them") << " are missing.\n";
+        Status = 1;
+    }
+    if (!Exporter || !Antennas)
+        return Status;
+    // Only complete antennas were exported, and the charts compare just those.
+    while (Antennas->Count() > Batch.Kept())
+        Antennas->Delete(Antennas->Count() - 1);
+    if (Ranged && ExportRange(Line, Settings, *Exporter, Antennas, Out, Err) != 0)
+        Status = 1;
+    if (!Antennas)
+        return Status;
+    if (Exporter->Finish(*Antennas, Line.LowNoiseOnly, Out, Err) != 0)
+        Status = 1;
+    return Status;
+}
+
+// The batch mode's --compare: reads both sides (nothing is written into the
+// root) and exports the comparison. A side that cannot be read, has no such
+// antenna or no pass in its range is a failure. Returns the exit status.
+int RunCompare(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
+    const std::string Root = RootFolderOf(Line);
+    std::string Folder = Line.ExportFolder;
+    if (Folder.back() != PathDelim)
+        Folder += PathDelim;
+    TCompareSide A{Line.CompareA, Line.RangeA, 0, 0, {}};
+    TCompareSide B{Line.CompareB, Line.RangeB, 0, 0, {}};
+    const std::optional<TPassCache> Cache = CacheFor(Line);
+    const TPassCache* Results = Cache ? &*Cache : nullptr;
+    try {
+        const std::unique_ptr<TAntennaList> ListA = ReadCompareSide(Root, A, nullptr, Results);
+        const std::unique_ptr<TAntennaList> ListB = ReadCompareSide(Root, B, nullptr, Results);
+        const std::vector<std::string> Names =
+            ExportComparison(ListA->Items(0), ListB->Items(0), A, B, Folder);
+        Out << SideLine("A", A) << SideLine("B", B);
+        Out << "Wrote " << Joined(Names) << "\nExports in " << Folder << "\n";
+    } catch (const std::exception& E) {
+        Out.flush();
+        Err << E.what() << "\nThe comparison stopped there.\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
+             const TPictureExport& Pictures, const TWatchTimings& Timings) {
+    if (Line.Compare)
+        return RunCompare(Line, Out, Err);
+    TReloadSettings Settings;
+    Settings.RootFolder = RootFolderOf(Line);
+    Settings.OutputFolder = Settings.RootFolder;
+    Settings.LowNoiseOnly = Line.LowNoiseOnly;
+    // Nothing draws from the grids once the files are written.
+    Settings.KeepGrids = false;
+    const std::optional<TPassCache> Cache = CacheFor(Line);
+    Settings.Cache = Cache ? &*Cache : nullptr;
+    if (!Line.Watch)
+        return ReloadOnce(Line, Settings, Out, Err, Pictures);
+
+    // The tree as it is before the first reading counts as read, so that a
+    // pass landing during it is read again afterwards.
+    const TStopSignals Signals;
+    TTreeWatch Watch(Settings.RootFolder, Timings);
+    try {
+        ReloadOnce(Line, Settings, Out, Err, Pictures);
+        Out << "Watching " << Settings.RootFolder
+            << " for new passes; Ctrl+C or SIGTERM ends the watch." << std::endl;
+        const auto Step =
+            std::min<std::chrono::milliseconds>(Timings.Poll, std::chrono::milliseconds(100));
+        while (!StopRequested) {
+            std::this_thread::sleep_for(Step);
+            if (!StopRequested && Watch.Poll(TTreeWatch::TClock::now())) {
+                Out << "Passes have changed: reading the tree again." << std::endl;
+                ReloadOnce(Line, Settings, Out, Err, Pictures);
+                Out.flush();
+            }
+        }
+    } catch (const EReloadStopped&) {
+        Out.flush();
+    }
+    Out << "Watch ended; every file written is complete." << std::endl;
+    return 0;
+}
+
+} // namespace vantreo

@@ -1,0 +1,251 @@
+#pragma once
+
+#include "window/CompareView.h"
+#include "engine/ReloadCycle.h"
+#include "engine/TreeWatch.h"
+#include "window/WindowSettings.h"
+#include "components/VersInfo.h"
+#include "data/AntennaData.h"
+#include "data/PassCache.h"
+#include "plots/Readout.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Ui {
+class TFormMain;
+}
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPainter;
+class QVBoxLayout;
+
+namespace vantreo {
+
+class TAntennaPage;
+class TExportActions;
+class TPaintBox;
+
+// The main window: three charts that compare all antennas, a tab per antenna
+// with its polar map, and the reload cycle that rebuilds them from the tree.
+class TFormMain : public QWidget, private TReloadDriver {
+    Q_OBJECT
+
+public:
+    // RootFolder takes the executable folder's role: the walk starts there and
+    // the output files go there. It ends with the separator.
+    // LowNoiseOnly chooses "Low-noise only" before the first reload.
+    // RememberChoices reads the choices the user left last time (the command
+    // line's LowNoiseOnly over them) and keeps every change; scripted runs
+    // leave it off and neither read nor write the settings.
+    explicit TFormMain(std::string RootFolder, bool LowNoiseOnly = false,
+                       bool RememberChoices = false, QWidget* Parent = nullptr);
+    ~TFormMain() override;
+
+    bool Closing() const override { return FClosing; }
+    const TAntennaList& Antennas() const { return *FAntennas; }
+    // The polar images of kept antenna N, as its tab shows them.
+    const TPolarImages& Images(int N) const { return FCycle.Images(N); }
+    bool Reloading() const { return FReloading; }
+    // How many reloads have run since the window was made.
+    int ReloadsRun() const { return FReloadsRun; }
+
+    // Keeps results of pass pairs in the user's cache (the default) or reads
+    // every pair at every reload and touches no cache.
+    void SetCacheEnabled(bool Enabled);
+    // How often the tree is looked at and how long it must then be quiet,
+    // while "Watch for new passes" is chosen; set before the window is shown.
+    TWatchTimings WatchTimings;
+
+    // How a failure that ended a reload reaches the user; a message box
+    // titled with the application's name unless replaced (tests, screenshots).
+    std::function<void(const QString& Message)> ShowError;
+
+    // Asks where an export goes: the file name, or empty when the user
+    // cancels. A save-file dialog unless replaced (tests).
+    std::function<QString(const QString& Caption, const QString& SuggestedFile,
+                          const QString& Filter)>
+        AskSaveFileName;
+
+    // Asks for a folder to read: its path, or empty when the user cancels. A
+    // folder dialog unless replaced (tests).
+    std::function<QString()> AskFolder;
+
+    // The folder read, where the output files go; ends with the separator.
+    const std::string& RootFolder() const { return FRootFolder; }
+    // Reads Folder as the root from now on (at once, or after the running
+    // reload) and puts it first in the recent folders.
+    void OpenFolder(std::string Folder);
+
+    // Whether antenna N's curves are drawn; a click on its legend entry
+    // hides or shows them. Kept by name across reloads.
+    bool CurveShown(int N) const;
+    // The read-out over a chart at At: every shown antenna's value at that
+    // abscissa in its colour, as rich text; empty outside the plot box.
+    QString ChartValuesTip(const TPaintBox& Box, QPoint At) const;
+    // The message the charts show after a reload found no antenna.
+    QString ChartNotice() const { return QString::fromStdString(FNotice); }
+
+    // The passes the window shows: those recorded in the "From" and "To"
+    // days; an open range while both are empty.
+    const TTimeRange& Range() const { return FRange; }
+
+    // Opens the comparison window (made when first asked for) over the
+    // folder shown, offering the antennas of the last reload.
+    void OpenCompareView();
+    // Null until it has been opened.
+    TCompareView* CompareView() const { return FCompareView; }
+
+    // The tab page, polar view and scale view of antenna N, found by name;
+    // none before antenna N has been kept by the running or last reload.
+    QWidget* AntennaTab(int N) const;
+    TPaintBox* PolarView(int N) const;
+    TPaintBox* ScaleView(int N) const;
+
+    // The size the window opens at on a screen with this available area:
+    // the design size, or more when the font needs it, and never more than
+    // the area; the window is centred in it.
+    QRect PlacementOn(const QRect& Available) const;
+
+signals:
+    // A reload has ended, finished or failed; the window is idle again.
+    void ReloadFinished();
+    // A change of the signal range has drawn the maps anew without a reload.
+    void MapsRedrawn();
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    bool event(QEvent* Event) override;
+    // Forwards the pointer over the polar views and charts to the read-out,
+    // and names shortened legend entries in a tooltip.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    friend class TExportActions;
+
+    void FormCreate();
+    void FormShow();
+    void ButtonCloseClick();
+    void ButtonRefreshClick();
+    void CheckBoxSmoothAzClick();
+    void CheckBoxWatchClick(bool Checked);
+    // Looks at the tree; reloads once new passes have been quiet for the
+    // quiet time.
+    void TimerWatchTimer();
+    void RadioGroupGoodSignalClick(int ItemIndex);
+    // Draws the maps and writes their files anew from the grids held, for the
+    // signal range chosen.
+    void RedrawMaps();
+    void RadioGroupPolarClick(int ItemIndex);
+    void TimerReloadTimer();
+    void PaintBoxAnt0Paint(TPaintBox& Sender, QPainter& Canvas);
+    void PaintAntennaTab(int N, QPainter& Canvas);
+    void PaintBoxDistancePaint(TPaintBox& Sender, QPainter& Canvas);
+    void PaintBoxElevationPaint(TPaintBox& Sender, QPainter& Canvas);
+    void PaintBoxAzimuthPaint(TPaintBox& Sender, QPainter& Canvas);
+
+    // The reload's reports.
+    void ReloadStarted() override;
+    void SetStatusText(const std::string& Text) override;
+    void AntennaKept(int Number, const TAntennaData& Antenna,
+                     const TAntennaReport& Report) override;
+    void ProcessMessages() override;
+    void PassRead(const TReloadProgress& Progress) override;
+
+    // One reload; what the user must hear of it, or empty.
+    QString RunReload();
+    // The summary of the reload just ended, and whether files went unwritten.
+    void ReportReload(double Seconds);
+    void OpenFolderClick();
+    // Takes the "From" and "To" texts as the range when they make one.
+    void EditRangeChange();
+    void OfferAntennasToCompare();
+    void FillRecentMenu();
+    void SaveChoices();
+    // Opens the box's context menu where the keyboard asked for it.
+    void ShowContextMenu(QWidget& Box);
+    bool ToggleCurveAt(const TPaintBox& Box, const QPoint& At);
+    std::vector<bool> HiddenCurves() const;
+    void RemoveAntennaTabs();
+    void AddAntennaTab(int N, const std::string& Name);
+    void ApplyPolarHint(TPaintBox& Polar);
+    // Minimum sizes that keep the charts readable in the current font.
+    void FitToFont();
+    // Centres the window on the screen under the pointer.
+    void PlaceOnScreen();
+    void FitMinimumToScreen();
+    // The window's screen once shown, before that the one under the pointer.
+    QRect AvailableArea() const;
+    bool SmoothAzimuth() const;
+
+    // Read-out under the pointer, and the legend's tooltips.
+    void WatchPointer(TPaintBox& Box);
+    void ShowReadout(const TPaintBox& Box, int X, int Y);
+    bool ShowLegendTip(const TPaintBox& Box, const QPoint& At, const QPoint& GlobalAt);
+    std::optional<TChartKind> ChartKindOf(const TPaintBox& Box) const;
+
+    std::unique_ptr<Ui::TFormMain> Ui;
+    // Null when choices are not remembered.
+    std::unique_ptr<TWindowSettings> FSettings;
+    QAction* FOpenFolder;
+    QMenu* FRecentMenu;
+    // Names of the antennas whose curves the user has hidden.
+    std::set<std::string> FHiddenNames;
+    // What the status bar shows between reloads and read-outs.
+    QString FIdleStatus;
+    std::string FNotice;
+    TVersionInfoResource VI;
+    QTimer TimerReload;
+    QTimer TimerWatch;
+    std::optional<TPassCache> FCache;
+    std::optional<TTreeWatch> FWatch;
+    TReloadCycle FCycle;
+    std::string FRootFolder;
+    bool FClosing = false;
+    std::unique_ptr<TAntennaList> FAntennas;
+    bool PolarByElevation = false;
+    bool LowNoiseOnly = false;
+    int PlotMinDb = 0;
+    bool FShown = false;
+    bool FReloading = false;
+    bool FReloadPending = false;
+    // The last reload read every folder without a failure: its grids can be
+    // drawn anew for another signal range instead of reading the tree again.
+    bool FLastReloadWhole = false;
+    double FLastReloadSeconds = 0;
+    // When the status bar last showed a reload's progress: it is shown a few
+    // times a second, not after every pass, whose text would cost more to
+    // lay out than the pass costs to read from the cache.
+    QElapsedTimer FProgressShown;
+    int FReloadsRun = 0;
+    // The antenna whose page was current when the reload started: its page
+    // becomes current again as soon as the reload keeps it.
+    std::optional<std::string> FReturnToAntenna;
+    // Set while the window itself removes and adds pages.
+    bool FArrangingPages = false;
+    TExportActions* FExports;
+    // The "Recorded from" and "to" date fields.
+    // The row of the range above the controls.
+    QVBoxLayout* FLayoutUnderPages;
+    QLineEdit* FEditFrom;
+    QLineEdit* FEditTo;
+    TTimeRange FRange;
+    // The range the antennas shown were read with.
+    TTimeRange FReadRange;
+    QPointer<TCompareView> FCompareView;
+};
+
+} // namespace vantreo
