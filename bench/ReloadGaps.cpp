@@ -1,5 +1,6 @@
 // Runs one reload of a tree as the window would and reports the longest time
-// the window's events would have waited: the gap between two turns.
+// between two of the reload's checks for a stop: how long closing the window
+// or opening another folder waits at most for the reload thread.
 //   vantreo_bench_gaps ROOT OUTPUT_FOLDER
 #include "engine/ReloadCycle.h"
 
@@ -15,7 +16,11 @@ class TGapDriver : public vantreo::TReloadDriver {
 public:
     void SetStatusText(const std::string&) override {}
     void AntennaKept(int, const vantreo::TAntennaData&, const vantreo::TAntennaReport&) override {}
-    void ProcessMessages() override {
+    bool StopRequested() override {
+        Turn();
+        return false;
+    }
+    void Turn() {
         const auto Now = TClock::now();
         Longest = std::max(Longest, Now - FLast);
         FLast = Now;
@@ -42,7 +47,7 @@ int main(int Argc, char** Argv) {
     std::unique_ptr<vantreo::TAntennaList> Antennas;
     Driver.Start();
     Cycle.Run({Argv[1], Argv[2], false}, Antennas);
-    Driver.ProcessMessages();
+    Driver.Turn();
     std::printf("turns %lld longest_gap_ms %.1f\n", Driver.Turns,
                 std::chrono::duration<double, std::milli>(Driver.Longest).count());
     return 0;

@@ -206,7 +206,7 @@ row() { # NAME WALL CPU RSS
     }'
     echo "signal range in the window, nothing changed (ms): ${SIGNAL:--} (target under 100)"
     echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
-    echo "samples read: $SAMPLES_READ; window's longest wait during the reload: $GAP"
+    echo "samples read: $SAMPLES_READ; longest wait for a stop (closing the window) during the reload: $GAP"
     if ((MANY_ANTENNAS > 0)); then
         echo "$MANY_ANTENNAS antennas of one sample each: peak $MANY_RSS MB in $MANY_WALL s; with --export: peak $MANY_EXPORT_RSS MB"
     fi

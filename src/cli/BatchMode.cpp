@@ -22,11 +22,11 @@ namespace vantreo {
 namespace {
 
 // Set by SIGINT or SIGTERM while the batch mode watches the tree.
-std::atomic<bool> StopRequested{false};
+std::atomic<bool> StopSignalled{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 extern "C" void RequestStop(int) {
-    StopRequested = true;
+    StopSignalled = true;
 }
 
 // Catches SIGINT and SIGTERM for its lifetime, so that a watch ends between
@@ -34,7 +34,7 @@ extern "C" void RequestStop(int) {
 class TStopSignals {
 public:
     TStopSignals() {
-        StopRequested = false;
+        StopSignalled = false;
         FInt = std::signal(SIGINT, RequestStop);
         FTerm = std::signal(SIGTERM, RequestStop);
     }
@@ -51,8 +51,8 @@ private:
     THandler FTerm;
 };
 
-// Ends a reload at its driver's next turn: a stop asked for while the tree is
-// read leaves the files of antennas not yet finished as they were.
+// Ends a watch: a stop asked for while the tree is read leaves the files of
+// antennas not yet finished as they were.
 struct EReloadStopped {};
 
 std::string Joined(const std::vector<std::string>& Names) {
@@ -145,10 +145,7 @@ public:
     TBatchDriver(std::ostream& Out, TExporter* Exporter, bool StopOnSignal)
         : FOut(Out), FExporter(Exporter), FStopOnSignal(StopOnSignal) {}
 
-    void ProcessMessages() override {
-        if (FStopOnSignal && StopRequested)
-            throw EReloadStopped{};
-    }
+    bool StopRequested() override { return FStopOnSignal && StopSignalled; }
 
     void SetStatusText(const std::string& Text) override {
         if (!Text.empty())
@@ -287,6 +284,8 @@ int ReloadOnce(const TCommandLine& Line, const TReloadSettings& Settings, std::o
     int Status = 0;
     try {
         Cycle.Run(Settings, Antennas);
+        if (Batch.StopRequested())
+            throw EReloadStopped{};
         Batch.Flush();
         Batch.Summary(Settings.OutputFolder, Settings.Cache != nullptr);
     } catch (const EReloadStopped&) {
@@ -377,9 +376,9 @@ int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
             << " for new passes; Ctrl+C or SIGTERM ends the watch." << std::endl;
         const auto Step =
             std::min<std::chrono::milliseconds>(Timings.Poll, std::chrono::milliseconds(100));
-        while (!StopRequested) {
+        while (!StopSignalled) {
             std::this_thread::sleep_for(Step);
-            if (!StopRequested && Watch.Poll(TTreeWatch::TClock::now())) {
+            if (!StopSignalled && Watch.Poll(TTreeWatch::TClock::now())) {
                 Out << "Passes have changed: reading the tree again." << std::endl;
                 ReloadOnce(Line, Settings, Out, Err, Pictures);
                 Out.flush();

@@ -270,8 +270,6 @@ void TTreeScanner::RunWalk(TWalk& Walk) {
 // Reports the folder on top of the walk's stack and its files, and lists its
 // sub-folders for the walk to visit.
 void TTreeScanner::EnterFolder(TWalk& Walk) {
-    if (ProcessMessages)
-        ProcessMessages();
     const std::size_t Depth = Walk.Levels.size() - 1;
     // Copies: handlers may run anything, the stack stays as it is meanwhile.
     const std::string Path = Walk.Levels[Depth].Path;

@@ -103,9 +103,6 @@ public:
     TNotifyEvent OnDirectoryDone;
     TNotifyEvent OnDirectoryError;
     TNotifyEvent OnSearchDone;
-    // Lets the window handle its pending messages; called once at the start of
-    // every folder entered, so a long walk keeps the window responsive.
-    std::function<void()> ProcessMessages;
 
 private:
     struct TWalk;

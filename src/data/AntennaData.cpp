@@ -198,6 +198,22 @@ void TAntennaData::ReleaseGrids() {
     DistanceGrid.Release();
 }
 
+std::unique_ptr<TAntennaData> TAntennaData::Copy() const {
+    auto Same = std::make_unique<TAntennaData>();
+    Same->Name = Name;
+    Same->ColourNumber = ColourNumber;
+    Same->Horizon = Horizon;
+    Same->ElevationGrid = ElevationGrid.Copy();
+    Same->DistanceGrid = DistanceGrid.Copy();
+    Same->ElevSnrSum = ElevSnrSum;
+    Same->ElevWeight = ElevWeight;
+    Same->AzSnrSum = AzSnrSum;
+    Same->AzCount = AzCount;
+    Same->AzSampleCount = AzSampleCount;
+    Same->SampleCount = SampleCount;
+    return Same;
+}
+
 TAntennaList::~TAntennaList() {
     while (!FItems.empty())
         FItems.pop_back();

@@ -115,6 +115,15 @@ public:
     }
     bool Held() const { return FCells != nullptr; }
     void Release() { FCells.reset(); }
+    // A table of its own with the same cells, or none when this holds none.
+    TSnrGrid Copy() const {
+        TSnrGrid Same;
+        if (FCells)
+            *Same.FCells = *FCells;
+        else
+            Same.Release();
+        return Same;
+    }
 
     friend bool operator==(const TSnrGrid& A, const TSnrGrid& B) { return *A.FCells == *B.FCells; }
 
@@ -157,6 +166,11 @@ public:
     // them anew.
     void ReleaseGrids();
     bool HoldsGrids() const { return ElevationGrid.Held(); }
+
+    // A record of its own with every field of this one (grids when held):
+    // what another thread may read while this one goes on. A new field of
+    // the record is copied here too.
+    std::unique_ptr<TAntennaData> Copy() const;
 
     std::string Name;
     // Picks the colour of the antenna's curves: its folder's place among the

@@ -21,7 +21,7 @@ public:
         FReading.Passes.push_back(
             {TReloadCycle::AntennaName(ExtractFilePath(PassFile)), PassFile, Time, Taken});
     }
-    bool Closing() const override { return FCancel != nullptr && FCancel->load(); }
+    bool StopRequested() override { return FCancel != nullptr && FCancel->load(); }
 
 private:
     TRangedReading& FReading;

@@ -27,7 +27,6 @@ TReloadCycle::TReloadCycle(TReloadDriver& Driver) : FDriver(Driver) {
     TreeScannerFolders.OnDirectoryFound = [this](TTreeScanner& Sender) {
         TreeScannerFoldersDirectoryFound(Sender);
     };
-    TreeScannerFolders.ProcessMessages = [this] { FDriver.ProcessMessages(); };
     TreeScannerFolders.OnDirectoryError = [this](TTreeScanner& Sender) {
         TreeScannerDirectoryError(Sender);
     };
@@ -35,7 +34,6 @@ TReloadCycle::TReloadCycle(TReloadDriver& Driver) : FDriver(Driver) {
     TreeScannerFiles.SetFileMask(PassFileMask);
     TreeScannerFiles.SetRecursive(false);
     TreeScannerFiles.OnFileFound = [this](TTreeScanner& Sender) { TreeScannerFileFound(Sender); };
-    TreeScannerFiles.ProcessMessages = [this] { FDriver.ProcessMessages(); };
     TreeScannerFiles.OnDirectoryError = [this](TTreeScanner& Sender) {
         TreeScannerDirectoryError(Sender);
     };
@@ -102,7 +100,7 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     if (FSettings.TimePasses || !FSettings.Range.Open())
         SelectByTime();
     bool Interrupted = false;
-    if (!FPrefixes.empty() && !FDriver.Closing())
+    if (!FPrefixes.empty() && !FDriver.StopRequested())
         Interrupted = !ReadFolder(Handle);
     FDriver.SetStatusText("");
 
@@ -166,18 +164,21 @@ void TReloadCycle::WriteImages(const TAntennaData& Antenna, const TPolarImages& 
     WriteOutput([&] { SaveBmp32(Images.Elevation, Prefix + ElevationImageSuffix); });
 }
 
-void TReloadCycle::Redraw(const TReloadSettings& Settings, const TAntennaList& Antennas) {
+std::vector<TPolarImages> TReloadCycle::Redraw(const TReloadSettings& Settings,
+                                               const TAntennaList& Antennas) {
     FSettings = Settings;
     FTotals.FilesNotWritten = 0;
     FTotals.FirstWriteFailure.clear();
-    for (int N = 0; N < Antennas.Count() && N < ImagesKept(); ++N) {
+    std::vector<TPolarImages> Drawn;
+    Drawn.reserve(static_cast<std::size_t>(Antennas.Count()));
+    for (int N = 0; N < Antennas.Count(); ++N) {
         const TAntennaData& Antenna = Antennas.Items(N);
-        TPolarImages& Images = FImages[static_cast<std::size_t>(N)];
-        Images = RenderPolarImages(Antenna, FSettings.LowNoiseOnly);
-        WriteImages(Antenna, Images);
+        Drawn.push_back(RenderPolarImages(Antenna, FSettings.LowNoiseOnly));
+        WriteImages(Antenna, Drawn.back());
         if (FSettings.WriteFiles)
             WriteOutput([&] { WriteHorizonFile(Antenna, FSettings.OutputFolder); });
     }
+    return Drawn;
 }
 
 template <typename TWrite>
@@ -316,7 +317,7 @@ bool TReloadCycle::ReadFolder(const std::shared_ptr<const TFolder>& Handle) {
     TReloadProgress Progress{Folder, 0, static_cast<int>(FPrefixes.size()), FTotals.Antennas};
     TPassPipeline Pipeline(Handle, std::move(Jobs));
     std::size_t I = 0;
-    for (; I < Pairs.size() && !FDriver.Closing(); ++I) {
+    for (; I < Pairs.size() && !FDriver.StopRequested(); ++I) {
         TPair& Pair = Pairs[I];
         if (Pair.Unchanged) {
             if (Pair.Result)
@@ -343,7 +344,6 @@ bool TReloadCycle::ReadFolder(const std::shared_ptr<const TFolder>& Handle) {
         }
         ++Progress.Pass;
         FDriver.PassRead(Progress);
-        FDriver.ProcessMessages();
     }
     const bool Complete = I == Pairs.size();
     if (Total && Complete)

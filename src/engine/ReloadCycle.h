@@ -50,7 +50,7 @@ struct TReloadTotals {
 };
 
 // Whoever drives a reload (the window, the batch mode) hears of its progress
-// through this and may let its own events run in between.
+// through this, on the thread that runs the reload, and may ask it to stop.
 class TReloadDriver {
 public:
     virtual ~TReloadDriver() = default;
@@ -68,10 +68,10 @@ public:
     // images too), for whatever else is made from them as the reload goes.
     virtual void AntennaWritten(int /*Number*/, const TAntennaData& /*Antenna*/,
                                 const TPolarImages& /*Images*/) {}
-    // Handle pending user events once: at every folder and after every pass.
-    virtual void ProcessMessages() {}
-    // Once true, no further pass file is read; the walk runs to its end.
-    virtual bool Closing() const { return false; }
+    // Asked before every pass pair. Once true, no further pass pair is read:
+    // the folder being read is dropped (its files of the last reload stay)
+    // and the walk runs to its end without reading.
+    virtual bool StopRequested() { return false; }
     // With the passes timed: the recording time of a pass file of the folder
     // being read, and whether the range takes it. In the scanner's order.
     virtual void PassTimed(const std::string& /*PassFile*/, const TRecordingTime& /*Time*/,
@@ -127,13 +127,13 @@ public:
     // read stays last with what it had, and the exception reaches the caller.
     void Run(const TReloadSettings& Settings, std::unique_ptr<TAntennaList>& Antennas);
 
-    // Draws the images of the last run's antennas (Antennas, as that run
-    // filled it) anew for Settings.LowNoiseOnly and writes them and the
-    // horizon files, without reading the tree: the signal range changes how
-    // the grids are drawn, never what is read. Only after a run that kept
-    // its grids and was neither cut short nor failed. Counts write failures
-    // afresh when they are allowed, and raises them otherwise.
-    void Redraw(const TReloadSettings& Settings, const TAntennaList& Antennas);
+    // Draws the images of a run's antennas (Antennas, as that run filled it,
+    // grids kept) anew for Settings.LowNoiseOnly, writes them and the horizon
+    // files, and returns them by antenna number, without reading the tree:
+    // the signal range changes how the grids are drawn, never what is read.
+    // Only after a run that was neither cut short nor failed. Counts write
+    // failures afresh when they are allowed, and raises them otherwise.
+    std::vector<TPolarImages> Redraw(const TReloadSettings& Settings, const TAntennaList& Antennas);
 
     // The totals of the running or last reload.
     const TReloadTotals& Totals() const { return FTotals; }

@@ -78,14 +78,14 @@ void TExportActions::ExportTo(const QString& Caption, const std::string& Suggest
 
 // The handlers look the antenna up again once the dialog has closed.
 void TExportActions::SaveMapPng(int N) {
-    if (N >= Form.FCycle.ImagesKept())
+    if (N >= Form.ImagesShown())
         return;
     const bool ByElevation = Form.PolarByElevation;
     ExportTo("Save map as PNG",
              Form.FRootFolder + Form.Antennas().Items(N).Name + MapPngSuffix(ByElevation),
              "PNG image (*.png)", [this, N, ByElevation](const std::string& FileName) {
-                 if (N < Form.FCycle.ImagesKept())
-                     WritePicture(FileName, LabelledMapPng(Form.FCycle.Images(N).Shown(ByElevation),
+                 if (N < Form.ImagesShown())
+                     WritePicture(FileName, LabelledMapPng(Form.Images(N).Shown(ByElevation),
                                                            ByElevation, Form.font()));
              });
 }

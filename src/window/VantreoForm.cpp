@@ -21,7 +21,6 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -78,8 +77,8 @@ const QBoxLayout* RowOf(const QLayout* Layout, const QWidget* Widget) {
 }
 
 // The failure's message, and what became of the reload.
-QString FailureMessage(const std::exception& E) {
-    return QString::fromStdString(E.what()) +
+QString FailureMessage(const std::string& Failure) {
+    return QString::fromStdString(Failure) +
            "\n\nThe reload stopped here. Antennas read before this failure are shown, "
            "and their files were written.";
 }
@@ -101,8 +100,13 @@ QString UnreadableFoldersMessage(const std::vector<TFolderFailure>& Folders) {
 
 TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberChoices,
                      QWidget* Parent)
-    : QWidget(Parent), Ui(std::make_unique<Ui::TFormMain>()), FCycle(*this),
-      FRootFolder(std::move(RootFolder)), FExports(new TExportActions(*this)) {
+    : QWidget(Parent), Ui(std::make_unique<Ui::TFormMain>()),
+      FRootFolder(std::move(RootFolder)), FExports(new TExportActions(*this)),
+      FRunner(*this, {[this] { ReloadStarted(); },
+                      [this](const std::string& Text) { SetStatusText(Text); },
+                      [this](const TReloadProgress& Progress) { PassRead(Progress); },
+                      [this](TKeptAntenna& Kept) { AntennaKept(Kept); },
+                      [this](TReloadEnd& End) { ReloadEnded(End); }}) {
     Ui->setupUi(this);
     VI.Loaded();
     if (RememberChoices)
@@ -286,7 +290,7 @@ void TFormMain::FormCreate() {
     // set otherwise), so the charts' text metrics are the user's.
     setFont(QApplication::font());
     setWindowTitle(windowTitle() + " - V" + ToQt(VI.FileVersion().DisplayText()));
-    FAntennas = std::make_unique<TAntennaList>();
+    FAntennas = std::make_shared<TAntennaList>();
     FitToFont();
 }
 
@@ -410,16 +414,17 @@ void TFormMain::CheckBoxWatchClick(bool Checked) {
 }
 
 void TFormMain::TimerWatchTimer() {
-    if (!Ui->CheckBoxWatch->isChecked() || FReloading || !FWatch)
+    if (!Ui->CheckBoxWatch->isChecked() || FState != TReloadState::rsIdle || !FWatch)
         return;
     // The reload keeps the page shown, as every reload does.
     if (FWatch->Poll(TTreeWatch::TClock::now()))
-        TimerReloadTimer();
+        RequestReload(false);
 }
 
 void TFormMain::closeEvent(QCloseEvent* Event) {
-    // Always granted; a running reload reads no further pass and then returns.
-    FClosing = true;
+    // Always granted; a running reload reads no further pass and then ends.
+    FState = TReloadState::rsClosing;
+    FRunner.RequestStop();
     if (FCompareView)
         FCompareView->close();
     if (FSettings)
@@ -446,7 +451,7 @@ void TFormMain::EditRangeChange() {
     FRange = Choice.Range;
     if (FSettings)
         FSettings->SaveRangeTexts(From, To);
-    TimerReloadTimer();
+    RequestReload(true);
 }
 
 void TFormMain::OpenCompareView() {
@@ -500,7 +505,7 @@ void TFormMain::OpenFolder(std::string Folder) {
     FillRecentMenu();
     // The watch follows the folder shown: it starts again with its reload.
     FWatch.reset();
-    TimerReloadTimer();
+    RequestReload(true);
 }
 
 void TFormMain::FillRecentMenu() {
@@ -521,7 +526,7 @@ void TFormMain::ButtonCloseClick() {
 }
 
 void TFormMain::ButtonRefreshClick() {
-    TimerReloadTimer();
+    RequestReload(false);
 }
 
 void TFormMain::CheckBoxSmoothAzClick() {
@@ -540,10 +545,10 @@ void TFormMain::RadioGroupGoodSignalClick(int ItemIndex) {
     // The signal range changes how the grids are drawn, not what is read: the
     // grids of a whole reload are drawn anew at once. A reload that runs, or
     // one that failed or was cut short, reads the tree again.
-    if (FLastReloadWhole && !FReloading)
+    if (FLastReloadWhole && FState == TReloadState::rsIdle)
         RedrawMaps();
     else
-        TimerReloadTimer();
+        RequestReload(false);
 }
 
 void TFormMain::RedrawMaps() {
@@ -553,14 +558,10 @@ void TFormMain::RedrawMaps() {
     Settings.WriteFailuresAllowed = true;
     // Antennas read for a range draw anew on screen only.
     Settings.WriteFiles = FReadRange.Open();
-    FCycle.Redraw(Settings, *FAntennas);
-    ReportReload(FLastReloadSeconds);
-    Ui->StatusBar1->showMessage(FIdleStatus);
-    for (int N = 0; TPaintBox* View = PolarView(N); ++N)
-        View->update();
-    for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
-        Box->update();
-    emit MapsRedrawn();
+    FState = TReloadState::rsReloading;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    FExports->SetEnabled(false);
+    FRunner.StartRedraw(Settings, FAntennas);
 }
 
 void TFormMain::RadioGroupPolarClick(int ItemIndex) {
@@ -577,37 +578,33 @@ void TFormMain::ApplyPolarHint(TPaintBox& Polar) {
     Polar.setToolTipDuration(HintHidePause);
 }
 
-// A reload asked for while one runs is run once when it ends, so that the
-// last choice of the signal range always governs what is shown.
 void TFormMain::TimerReloadTimer() {
     TimerReload.stop();
-    if (FReloading) {
-        FReloadPending = true;
-        return;
-    }
-    FReloading = true;
-    FExports->SetEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString Message;
-    do {
-        FReloadPending = false;
-        Message = RunReload();
-    } while (FReloadPending && !FClosing);
-    Ui->StatusBar1->showMessage(FIdleStatus);
-    for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
-        Box->update();
-    QApplication::restoreOverrideCursor();
-    FReloading = false;
-    FReturnToAntenna.reset();
-    FExports->SetEnabled(true);
-    OfferAntennasToCompare();
-    // Only the last reload's news is still true.
-    if (!Message.isEmpty())
-        ShowError(Message);
-    emit ReloadFinished();
+    RequestReload(false);
 }
 
-QString TFormMain::RunReload() {
+// A reload asked for while one runs is run once when it ends, so that the
+// last choice of the signal range always governs what is shown.
+void TFormMain::RequestReload(bool Cancel) {
+    switch (FState) {
+    case TReloadState::rsIdle:
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        FExports->SetEnabled(false);
+        StartReload();
+        return;
+    case TReloadState::rsReloading:
+    case TReloadState::rsReloadQueued:
+        FState = TReloadState::rsReloadQueued;
+        if (Cancel)
+            FRunner.RequestStop();
+        return;
+    case TReloadState::rsClosing:
+        return;
+    }
+}
+
+void TFormMain::StartReload() {
+    FState = TReloadState::rsReloading;
     ++FReloadsRun;
     TReloadSettings Settings;
     Settings.RootFolder = FRootFolder;
@@ -630,32 +627,76 @@ QString TFormMain::RunReload() {
     FReadRange = FRange;
     FIdleStatus.clear();
     FNotice.clear();
-    QElapsedTimer Clock;
-    Clock.start();
-    // A request made during a failed reload still runs after it: the choice
-    // the window shows must be the one its antennas were read with.
-    QString Message;
     FLastReloadWhole = false;
-    FProgressShown.invalidate();
-    try {
-        FCycle.Run(Settings, FAntennas);
-        FLastReloadSeconds = static_cast<double>(Clock.nsecsElapsed()) / 1e9;
+    FRunner.StartReload(Settings);
+}
+
+void TFormMain::ReloadEnded(TReloadEnd& End) {
+    if (FState == TReloadState::rsClosing) {
+        emit ReloadFinished();
+        return;
+    }
+    const bool Redraw = End.Redraw;
+    QString Message;
+    if (Redraw)
+        TakeRedraw(End);
+    else
+        Message = TakeReload(End);
+    // A request made during a failed reload still runs after it: the choice
+    // the window shows must be the one its antennas were read with. Only the
+    // last reload's news is still true.
+    if (FState == TReloadState::rsReloadQueued) {
+        StartReload();
+        return;
+    }
+    FState = TReloadState::rsIdle;
+    Ui->StatusBar1->showMessage(FIdleStatus);
+    for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
+        Box->update();
+    FExports->SetEnabled(true);
+    QApplication::restoreOverrideCursor();
+    if (Redraw) {
+        emit MapsRedrawn();
+        return;
+    }
+    FReturnToAntenna.reset();
+    OfferAntennasToCompare();
+    if (!Message.isEmpty())
+        ShowError(Message);
+    emit ReloadFinished();
+}
+
+QString TFormMain::TakeReload(const TReloadEnd& End) {
+    FTotals = End.Totals;
+    QString Message;
+    if (End.Failure.empty()) {
+        FLastReloadSeconds = End.Seconds;
         ReportReload(FLastReloadSeconds);
-        FLastReloadWhole = !FClosing && FCycle.ImagesKept() == FAntennas->Count();
-    } catch (const std::exception& E) {
+        FLastReloadWhole = !End.Stopped;
+    } else {
         Ui->StatusBar1->clearMessage();
-        Message = FailureMessage(E);
+        Message = FailureMessage(End.Failure);
     }
     // The walk went on past folders it could not list; the user hears of
     // them once, after the reload, with any failure that ended it.
-    if (!FCycle.UnreadableFolders().empty())
-        Message += (Message.isEmpty() ? "" : "\n\n") +
-                   UnreadableFoldersMessage(FCycle.UnreadableFolders());
+    if (!End.Unreadable.empty())
+        Message +=
+            (Message.isEmpty() ? "" : "\n\n") + UnreadableFoldersMessage(End.Unreadable);
     return Message;
 }
 
+void TFormMain::TakeRedraw(const TReloadEnd& End) {
+    FTotals.FilesNotWritten = End.Totals.FilesNotWritten;
+    FTotals.FirstWriteFailure = End.Totals.FirstWriteFailure;
+    if (End.Images.size() == FImages.size())
+        FImages = End.Images;
+    ReportReload(FLastReloadSeconds);
+    for (int N = 0; TPaintBox* View = PolarView(N); ++N)
+        View->update();
+}
+
 void TFormMain::ReportReload(double Seconds) {
-    const TReloadTotals& Totals = FCycle.Totals();
+    const TReloadTotals& Totals = FTotals;
     std::string Text = ReloadSummaryText(Totals, Seconds);
     if (Totals.FilesNotWritten > 0)
         Text += ". " + WriteFailureText(Totals, FRootFolder);
@@ -675,6 +716,10 @@ void TFormMain::ReloadStarted() {
     if (const auto* Page = qobject_cast<TAntennaPage*>(Ui->PageControlPlots->currentWidget()))
         FReturnToAntenna = Page->AntennaName();
     RemoveAntennaTabs();
+    FAntennas = std::make_shared<TAntennaList>();
+    FImages.clear();
+    for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
+        Box->update();
 }
 
 void TFormMain::RemoveAntennaTabs() {
@@ -696,16 +741,16 @@ void TFormMain::SetStatusText(const std::string& Text) {
 }
 
 void TFormMain::PassRead(const TReloadProgress& Progress) {
-    constexpr qint64 ProgressEveryMs = 100;
-    if (FProgressShown.isValid() && FProgressShown.elapsed() < ProgressEveryMs &&
-        Progress.Pass != Progress.PassCount)
-        return;
-    FProgressShown.start();
     Ui->StatusBar1->showMessage(ToQt(ProgressText(Progress)));
 }
 
-void TFormMain::AntennaKept(int Number, const TAntennaData& Antenna, const TAntennaReport&) {
-    AddAntennaTab(Number, Antenna.Name);
+void TFormMain::AntennaKept(TKeptAntenna& Kept) {
+    if (FState == TReloadState::rsClosing)
+        return;
+    const std::string Name = Kept.Antenna->Name;
+    FAntennas->Add(std::move(Kept.Antenna));
+    FImages.push_back(std::move(Kept.Images));
+    AddAntennaTab(Kept.Number, Name);
     Ui->PaintBoxDistance->update();
     Ui->PaintBoxElevation->update();
     Ui->PaintBoxAzimuth->update();
@@ -728,20 +773,16 @@ void TFormMain::AddAntennaTab(int N, const std::string& Name) {
     }
 }
 
-void TFormMain::ProcessMessages() {
-    QCoreApplication::processEvents();
-}
-
 void TFormMain::PaintBoxAnt0Paint(TPaintBox& Sender, QPainter& Canvas) {
     PaintAntennaTab(Sender.Tag(), Canvas);
 }
 
 void TFormMain::PaintAntennaTab(int N, QPainter& Canvas) {
     const TPaintBox* Polar = PolarView(N);
-    if (N >= FCycle.ImagesKept() || Polar == nullptr)
+    if (N >= static_cast<int>(FImages.size()) || Polar == nullptr)
         return;
     const int Side = std::min(Polar->width(), Polar->height());
-    PaintPolarImage(Canvas, FCycle.Images(N).Shown(PolarByElevation), Side);
+    PaintPolarImage(Canvas, Images(N).Shown(PolarByElevation), Side);
     PaintMapLabels(Canvas, PolarByElevation, Side);
 }
 
@@ -843,7 +884,7 @@ bool TFormMain::eventFilter(QObject* Watched, QEvent* Event) {
             return true;
         }
     }
-    if (Box != nullptr && !FReloading) {
+    if (Box != nullptr && !Reloading()) {
         if (Event->type() == QEvent::MouseButtonPress && ChartKindOf(*Box) &&
             static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton &&
             ToggleCurveAt(*Box, static_cast<QMouseEvent*>(Event)->position().toPoint()))

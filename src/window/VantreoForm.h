@@ -3,13 +3,13 @@
 #include "window/CompareView.h"
 #include "engine/ReloadCycle.h"
 #include "engine/TreeWatch.h"
+#include "window/ReloadRunner.h"
 #include "window/WindowSettings.h"
 #include "components/VersInfo.h"
 #include "data/AntennaData.h"
 #include "data/PassCache.h"
 #include "plots/Readout.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -37,9 +37,22 @@ class TAntennaPage;
 class TExportActions;
 class TPaintBox;
 
+// Where the window's reloads stand. Every request and every end of a reload
+// goes through this one state.
+enum class TReloadState {
+    rsIdle,
+    // A reload or a redraw of the maps runs on the reload thread.
+    rsReloading,
+    // One runs, and another follows it (perhaps after a stop request).
+    rsReloadQueued,
+    // The window has closed: whatever runs stops, and nothing follows.
+    rsClosing,
+};
+
 // The main window: three charts that compare all antennas, a tab per antenna
-// with its polar map, and the reload cycle that rebuilds them from the tree.
-class TFormMain : public QWidget, private TReloadDriver {
+// with its polar map, and the reload cycle that rebuilds them from the tree
+// on a thread of its own.
+class TFormMain : public QWidget {
     Q_OBJECT
 
 public:
@@ -53,11 +66,14 @@ public:
                        bool RememberChoices = false, QWidget* Parent = nullptr);
     ~TFormMain() override;
 
-    bool Closing() const override { return FClosing; }
+    bool Closing() const { return FState == TReloadState::rsClosing; }
     const TAntennaList& Antennas() const { return *FAntennas; }
     // The polar images of kept antenna N, as its tab shows them.
-    const TPolarImages& Images(int N) const { return FCycle.Images(N); }
-    bool Reloading() const { return FReloading; }
+    const TPolarImages& Images(int N) const { return FImages.at(static_cast<std::size_t>(N)); }
+    int ImagesShown() const { return static_cast<int>(FImages.size()); }
+    bool Reloading() const {
+        return FState == TReloadState::rsReloading || FState == TReloadState::rsReloadQueued;
+    }
     // How many reloads have run since the window was made.
     int ReloadsRun() const { return FReloadsRun; }
 
@@ -151,22 +167,26 @@ private:
     void RedrawMaps();
     void RadioGroupPolarClick(int ItemIndex);
     void TimerReloadTimer();
+    // A reload as the user asks for it: at once when idle, else after the
+    // one that runs, which Cancel asks to stop first (another folder, another
+    // range: what it reads is no longer wanted).
+    void RequestReload(bool Cancel);
+    void StartReload();
     void PaintBoxAnt0Paint(TPaintBox& Sender, QPainter& Canvas);
     void PaintAntennaTab(int N, QPainter& Canvas);
     void PaintBoxDistancePaint(TPaintBox& Sender, QPainter& Canvas);
     void PaintBoxElevationPaint(TPaintBox& Sender, QPainter& Canvas);
     void PaintBoxAzimuthPaint(TPaintBox& Sender, QPainter& Canvas);
 
-    // The reload's reports.
-    void ReloadStarted() override;
-    void SetStatusText(const std::string& Text) override;
-    void AntennaKept(int Number, const TAntennaData& Antenna,
-                     const TAntennaReport& Report) override;
-    void ProcessMessages() override;
-    void PassRead(const TReloadProgress& Progress) override;
-
-    // One reload; what the user must hear of it, or empty.
-    QString RunReload();
+    // The reload's reports, on the window's thread.
+    void ReloadStarted();
+    void SetStatusText(const std::string& Text);
+    void PassRead(const TReloadProgress& Progress);
+    void AntennaKept(TKeptAntenna& Kept);
+    void ReloadEnded(TReloadEnd& End);
+    // What the user must hear of a reload that ended, or empty.
+    QString TakeReload(const TReloadEnd& End);
+    void TakeRedraw(const TReloadEnd& End);
     // The summary of the reload just ended, and whether files went unwritten.
     void ReportReload(double Seconds);
     void OpenFolderClick();
@@ -212,24 +232,22 @@ private:
     QTimer TimerWatch;
     std::optional<TPassCache> FCache;
     std::optional<TTreeWatch> FWatch;
-    TReloadCycle FCycle;
     std::string FRootFolder;
-    bool FClosing = false;
-    std::unique_ptr<TAntennaList> FAntennas;
+    TReloadState FState = TReloadState::rsIdle;
+    // What the window shows: its own copies of the antennas the reload kept,
+    // their images and the totals. A redraw reads the list on the reload
+    // thread; it changes only when a reload starts.
+    std::shared_ptr<TAntennaList> FAntennas;
+    std::vector<TPolarImages> FImages;
+    TReloadTotals FTotals;
     bool PolarByElevation = false;
     bool LowNoiseOnly = false;
     int PlotMinDb = 0;
     bool FShown = false;
-    bool FReloading = false;
-    bool FReloadPending = false;
     // The last reload read every folder without a failure: its grids can be
     // drawn anew for another signal range instead of reading the tree again.
     bool FLastReloadWhole = false;
     double FLastReloadSeconds = 0;
-    // When the status bar last showed a reload's progress: it is shown a few
-    // times a second, not after every pass, whose text would cost more to
-    // lay out than the pass costs to read from the cache.
-    QElapsedTimer FProgressShown;
     int FReloadsRun = 0;
     // The antenna whose page was current when the reload started: its page
     // becomes current again as soon as the reload keeps it.
@@ -246,6 +264,8 @@ private:
     // The range the antennas shown were read with.
     TTimeRange FReadRange;
     QPointer<TCompareView> FCompareView;
+    // Last: its thread is stopped and joined before the rest goes.
+    TReloadRunner FRunner;
 };
 
 } // namespace vantreo

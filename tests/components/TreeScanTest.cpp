@@ -387,7 +387,6 @@ TEST(TreeScanner, ReportsFullFileSizesAndKeepsTheLastReport) {
 
 TEST(TreeScanner, ReadsRecursiveAnewForEverySubFolder) {
     TScanFixture F({"S/a/a1/deep.dat", "S/a/f.dat", "S/b/", "S/c/g.dat"});
-    F.Scanner.ProcessMessages = [&Log = F.Log] { Log.push_back("messages"); };
     F.Scanner.OnDirectoryFound = [&Log = F.Log, &Dir = F.Dir](TTreeScanner& Sender) {
         const std::string Path = Sender.FileFound().substr(Dir.Path().size());
         Log.push_back("found " + Path);
@@ -395,21 +394,9 @@ TEST(TreeScanner, ReadsRecursiveAnewForEverySubFolder) {
             Sender.SetRecursive(false);
     };
     F.Scanner.Scan();
-    // a was entered but lists no sub-folder; b and c are only reported, and
-    // nothing is processed for them because they are not entered.
-    const TLog Expected = {"messages", "found S/",   "messages",   "found S/a/", "file S/a/f.dat",
-                           "done",     "found S/b/", "found S/c/", "done",       "search done"};
-    EXPECT_EQ(F.Log, Expected);
-}
-
-TEST(TreeScanner, ProcessesMessagesOnceAtTheStartOfEveryFolder) {
-    TScanFixture F({"S/f.dat", "S/a/g.dat", "S/a/b/", "S/c/"});
-    F.Scanner.ProcessMessages = [&Log = F.Log] { Log.push_back("messages"); };
-    F.Scanner.Scan();
-    const TLog Expected = {"messages",   "found S/",       "file S/f.dat", "messages",
-                           "found S/a/", "file S/a/g.dat", "messages",     "found S/a/b/",
-                           "done",       "done",           "messages",     "found S/c/",
-                           "done",       "done",           "search done"};
+    // a was entered but lists no sub-folder; b and c are only reported.
+    const TLog Expected = {"found S/",   "found S/a/", "file S/a/f.dat", "done",
+                           "found S/b/", "found S/c/", "done",           "search done"};
     EXPECT_EQ(F.Log, Expected);
 }
 
@@ -445,15 +432,12 @@ TEST(TreeScanner, LeavesAtOnceWhenAHandlerThrows) {
         const char* Event;
         TLog Expected;
     } Cases[] = {
-        {"found", {"messages", "found S/"}},
-        {"file", {"messages", "found S/", "file S/a.dat"}},
-        {"done",
-         {"messages", "found S/", "file S/a.dat", "file S/b.dat", "messages", "found S/sub/",
-          "done"}},
-        {"messages", {"messages"}},
+        {"found", {"found S/"}},
+        {"file", {"found S/", "file S/a.dat"}},
+        {"done", {"found S/", "file S/a.dat", "file S/b.dat", "found S/sub/", "done"}},
         {"search done",
-         {"messages", "found S/", "file S/a.dat", "file S/b.dat", "messages", "found S/sub/",
-          "done", "done", "search done"}},
+         {"found S/", "file S/a.dat", "file S/b.dat", "found S/sub/", "done", "done",
+          "search done"}},
     };
     for (const auto& Case : Cases) {
         TScanFixture F({"S/a.dat", "S/b.dat", "S/sub/"});
@@ -472,11 +456,6 @@ TEST(TreeScanner, LeavesAtOnceWhenAHandlerThrows) {
         Scanner.OnFileFound = ThrowAfter("file", Scanner.OnFileFound);
         Scanner.OnDirectoryDone = ThrowAfter("done", Scanner.OnDirectoryDone);
         Scanner.OnSearchDone = ThrowAfter("search done", Scanner.OnSearchDone);
-        Scanner.ProcessMessages = [&Log, &Failing] {
-            Log.push_back("messages");
-            if (Failing == "messages")
-                throw std::runtime_error("handler failed");
-        };
         EXPECT_THROW(Scanner.Scan(), std::runtime_error) << Case.Event;
         EXPECT_EQ(Log, Case.Expected) << Case.Event;
         EXPECT_FALSE(Scanner.SearchInProgress()) << Case.Event;

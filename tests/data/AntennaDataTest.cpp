@@ -1,4 +1,5 @@
 #include "data/AntennaData.h"
+#include "data/RecordSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,34 @@ TEST(AntennaData, HorizonSumsAndCellMaxima) {
         B->AddSample(0, 90, Second);
         EXPECT_EQ(B->ElevationGrid[180][180], 31);
         EXPECT_EQ(B->DistanceCell(0, 0), 31);
+    }
+}
+
+// A copy is whole and independent: the window shows it while the reload
+// thread goes on with the original, and a record whose grids were let go
+// copies without them.
+TEST(AntennaData, CopyIsWholeAndIndependent) {
+    for (const bool Released : {false, true}) {
+        TAntennaData Original;
+        Original.Name = "Roof";
+        Original.ColourNumber = 3;
+        Original.AddSample(45, 30, 12000);
+        Original.AddSample(200, 12, 9000);
+        if (Released)
+            Original.ReleaseGrids();
+        const std::unique_ptr<TAntennaData> Copy = Original.Copy();
+        EXPECT_EQ(Copy->Name, "Roof");
+        EXPECT_EQ(Copy->ColourNumber, 3);
+        EXPECT_EQ(Copy->HoldsGrids(), !Released);
+        EXPECT_EQ(Copy->SampleCount, 2);
+        EXPECT_EQ(Copy->Horizon, Original.Horizon);
+        EXPECT_EQ(Copy->ElevSnrSum, Original.ElevSnrSum);
+        if (Released)
+            continue;
+        test::ExpectSameRecord(*Copy, Original, "copy");
+        Original.AddSample(90, 60, 15000);
+        EXPECT_NE(Copy->SampleCount, Original.SampleCount);
+        EXPECT_FALSE(Copy->ElevationGrid == Original.ElevationGrid);
     }
 }
 

@@ -40,8 +40,7 @@ public:
         Cached += Report.CachedPairs;
         Pairs += Report.PassPairs;
     }
-    void ProcessMessages() override { ++Turns; }
-    bool Closing() const override { return CloseAfter >= 0 && Turns > CloseAfter; }
+    bool StopRequested() override { return CloseAfter >= 0 && ++Turns > CloseAfter; }
     std::vector<std::string> Kept;
     int Cached = 0;
     int Pairs = 0;

@@ -47,10 +47,12 @@ public:
         Events.push_back("kept " + std::to_string(Number) + " " + Antenna.Name + " " +
                          std::to_string(Report.PassPairs) + "/" + std::to_string(Report.Samples));
     }
-    void ProcessMessages() override { ++Messages; }
-    bool Closing() const override { return CloseAfter >= 0 && Messages > CloseAfter; }
+    bool StopRequested() override {
+        ++Asked;
+        return CloseAfter >= 0 && Asked > CloseAfter;
+    }
     std::vector<std::string> Events;
-    int Messages = 0;
+    int Asked = 0;
     int CloseAfter = -1;
 };
 
@@ -85,8 +87,9 @@ TEST(ReloadCycle, WalksInOrderAndKeepsOnlyFoldersWithSamples) {
                                      "sub-dist.bmp", "sub-elev.bmp", "sub-horiz.dat",
                                      "beta-dist.bmp", "beta-elev.bmp", "beta-horiz.dat",
                                      "gamma-dist.bmp", "gamma-elev.bmp", "gamma-horiz.dat"}));
-    // Seven folders, each visited by both scanners, and six passes read.
-    EXPECT_EQ(Driver.Messages, 7 * 2 + 6);
+    // Asked at each of the five folders with passes and before each of the
+    // six pairs: a stop waits for one pair at most.
+    EXPECT_EQ(Driver.Asked, 5 + 6);
 
     // A second run gives the same antennas with the same statistics.
     std::unique_ptr<TAntennaList> Again;
@@ -142,9 +145,9 @@ TEST(ReloadCycle, WithoutKeepingGridsAWrittenAntennaKeepsOnlyItsCurves) {
     EXPECT_TRUE(Kept->Items(1).HoldsGrids());
 }
 
-// The antenna being read when the window closes keeps the files of the last
+// The antenna being read when a stop is asked for keeps the files of the last
 // complete reload rather than files made from part of its passes.
-TEST(ReloadCycle, ClosingStopsReadingButTheWalkCompletes) {
+TEST(ReloadCycle, AStopEndsReadingButTheWalkCompletes) {
     test::TTempDir Root;
     WritePassPair(Root, "a/A", {{10, 20}});
     WritePassPair(Root, "a/B", {{10, 20}});
@@ -152,8 +155,9 @@ TEST(ReloadCycle, ClosingStopsReadingButTheWalkCompletes) {
     const std::string Out = Root.MakeDir("out");
     Root.Write("out/a-horiz.dat", "from the last complete reload");
     TRecordingDriver Driver;
-    // Two messages at the root, two at folder a, then one after its first pass.
-    Driver.CloseAfter = 4;
+    // Asked at folder a and before its first pair; the stop comes before its
+    // second.
+    Driver.CloseAfter = 2;
     TReloadCycle Cycle(Driver);
     std::unique_ptr<TAntennaList> Antennas;
     Cycle.Run({Root.Path(), Out, false}, Antennas);

@@ -70,6 +70,37 @@ private:
         QVERIFY(Finished.wait(10000));
     }
 
+    // Runs Action, which asks for a reload, and waits until the window is
+    // idle again: the reload runs on a thread of its own.
+    template <typename TAction>
+    static void AfterReload(TFormMain& Form, TAction Action) {
+        QSignalSpy Finished(&Form, &TFormMain::ReloadFinished);
+        Action();
+        QVERIFY(Finished.wait(10000));
+    }
+
+    // The same for a change of the signal range, which draws the maps anew.
+    template <typename TAction>
+    static void AfterRedraw(TFormMain& Form, TAction Action) {
+        QSignalSpy Redrawn(&Form, &TFormMain::MapsRedrawn);
+        Action();
+        QVERIFY(Redrawn.wait(10000));
+    }
+
+    static void Refresh(TFormMain& Form) {
+        AfterReload(Form, [&] { Form.findChild<QPushButton*>("ButtonRefresh")->click(); });
+    }
+
+    // A folder of passes that give no sample but take a while to read: the
+    // reloads of tests that act while one runs last long enough for that.
+    // Such tests read without the cache, which would make later reloads quick.
+    // Walked first, before any folder a failure may end the walk at.
+    static void AddSlowFolder(const test::TTempDir& Dir, const std::string& Folder = "0 slow",
+                              std::size_t Samples = 200000) {
+        const std::vector<std::pair<double, double>> Low(Samples, {10, 0.5});
+        WritePassPair(Dir, Folder + "/Slow", Low);
+    }
+
     // "3 antennas, 3 pass pairs, 6 samples, 0.0 s", what the status bar
     // shows between reloads and read-outs.
     static bool IsSummary(const QString& Text, int Antennas) {
@@ -384,15 +415,18 @@ private slots:
         Pages(Form)->setCurrentWidget(Form.AntennaTab(1)); // beta
         Form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&Form));
-        QTest::keySequence(Pages(Form)->currentWidget(), QKeySequence("Alt+R"));
         // The accelerator clicks the button as the eye can follow it.
-        QTRY_COMPARE(Form.ReloadsRun(), 2);
+        AfterReload(Form, [&] {
+            QTest::keySequence(Pages(Form)->currentWidget(), QKeySequence("Alt+R"));
+        });
+        QCOMPARE(Form.ReloadsRun(), 2);
         QCOMPARE(Pages(Form)->tabText(Pages(Form)->currentIndex()), QString("beta"));
-        Form.findChild<QRadioButton*>("RadioGroupGoodSignalItem1")->click();
+        AfterRedraw(Form,
+                    [&] { Form.findChild<QRadioButton*>("RadioGroupGoodSignalItem1")->click(); });
         QCOMPARE(Pages(Form)->tabText(Pages(Form)->currentIndex()), QString("beta"));
         // Found by name: with a new antenna before it, beta moves one page on.
         WritePassPair(Dir, "Aardvark/A", {{10, 20}});
-        Form.findChild<QPushButton*>("ButtonRefresh")->click();
+        Refresh(Form);
         QCOMPARE(Pages(Form)->tabText(Pages(Form)->currentIndex()), QString("beta"));
         QCOMPARE(Pages(Form)->currentIndex(), 5);
         // A page picked while the reload runs is where the user stays.
@@ -403,12 +437,12 @@ private slots:
                 Pages(Form)->setCurrentIndex(0);
         });
         Picker.start(0);
-        Form.findChild<QPushButton*>("ButtonRefresh")->click();
+        Refresh(Form);
         Picker.stop();
         QCOMPARE(Pages(Form)->currentIndex(), 0);
         // A chart page stays current as well.
         Pages(Form)->setCurrentIndex(1);
-        Form.findChild<QPushButton*>("ButtonRefresh")->click();
+        Refresh(Form);
         QCOMPARE(Pages(Form)->currentIndex(), 1);
     }
 
@@ -623,10 +657,9 @@ private slots:
         for (const std::string& File : Files)
             First.push_back(test::ReadWholeFile(Dir.Path() + File));
         const QImage AllData = Form.PolarView(0)->grab().toImage();
-        QSignalSpy Redrawn(&Form, &TFormMain::MapsRedrawn);
-        Form.findChild<QRadioButton*>("RadioGroupGoodSignalItem1")->click();
+        AfterRedraw(Form,
+                    [&] { Form.findChild<QRadioButton*>("RadioGroupGoodSignalItem1")->click(); });
         QCOMPARE(Form.ReloadsRun(), 1);
-        QCOMPARE(Redrawn.size(), 1);
         QVERIFY(test::ReadWholeFile(Dir.Path() + "Alpha-elev.bmp") != First[0]);
         QVERIFY(Form.PolarView(0)->grab().toImage() != AllData);
         // What a reload with the low-noise range writes, byte for byte.
@@ -634,11 +667,12 @@ private slots:
         Redrawn1.reserve(Files.size());
         for (const std::string& File : Files)
             Redrawn1.push_back(test::ReadWholeFile(Dir.Path() + File));
-        Form.findChild<QPushButton*>("ButtonRefresh")->click();
+        Refresh(Form);
         QCOMPARE(Form.ReloadsRun(), 2);
         for (std::size_t I = 0; I < Files.size(); ++I)
             QCOMPARE(test::ReadWholeFile(Dir.Path() + Files[I]), Redrawn1[I]);
-        Form.findChild<QRadioButton*>("RadioGroupGoodSignalItem0")->click();
+        AfterRedraw(Form,
+                    [&] { Form.findChild<QRadioButton*>("RadioGroupGoodSignalItem0")->click(); });
         QCOMPARE(Form.ReloadsRun(), 2);
         for (std::size_t I = 0; I < Files.size(); ++I)
             QCOMPARE(test::ReadWholeFile(Dir.Path() + Files[I]), First[I]);
@@ -727,7 +761,9 @@ private slots:
     void ARefreshDuringAReloadRunsOnceAfterIt() {
         test::TTempDir Dir;
         MakeTree(Dir);
+        AddSlowFolder(Dir);
         TFormMain Form(Dir.Path());
+        Form.SetCacheEnabled(false);
         Form.show();
         WaitForReload(Form);
         auto* Refresh = Form.findChild<QPushButton*>("ButtonRefresh");
@@ -741,7 +777,7 @@ private slots:
             }
         });
         Clicker.start(0);
-        Refresh->click();
+        AfterReload(Form, [&] { Refresh->click(); });
         Clicker.stop();
         QCOMPARE(Clicks, 3);
         QCOMPARE(Form.ReloadsRun(), 3);
@@ -814,9 +850,11 @@ private slots:
     void AChoiceMadeDuringAFailedReloadStillRuns() {
         test::TTempDir Dir;
         MakeTree(Dir);
+        AddSlowFolder(Dir);
         Dir.Write("delta/Xpass.dat", "NOAA 19\nt 1 20\n");
         Dir.Write("delta/Xtelem.dat", "1 f 12000 350\n");
         TFormMain Form(Dir.Path());
+        Form.SetCacheEnabled(false);
         QStringList Messages;
         Form.ShowError = [&](const QString& Message) { Messages << Message; };
         Form.show();
@@ -829,14 +867,15 @@ private slots:
                 LowNoise->click();
         });
         Chooser.start(0);
-        Form.findChild<QPushButton*>("ButtonRefresh")->click();
+        Refresh(Form);
         Chooser.stop();
         QVERIFY(LowNoise->isChecked());
         QCOMPARE(Form.ReloadsRun(), 3);
         // Said once, after the reload that ran last.
         QCOMPARE(Messages.size(), 2);
         // The grids of a failed reload are not drawn anew: the tree is read.
-        Form.findChild<QRadioButton*>("RadioGroupGoodSignalItem0")->click();
+        AfterReload(Form,
+                    [&] { Form.findChild<QRadioButton*>("RadioGroupGoodSignalItem0")->click(); });
         QCOMPARE(Form.ReloadsRun(), 4);
         QCOMPARE(Messages.size(), 3);
     }
@@ -846,15 +885,19 @@ private slots:
     void AFolderThatCannotBeReadIsNamedOnceAfterTheReload() {
         test::TTempDir Dir;
         WritePassPair(Dir, "a/A", {{10, 20}});
+        // Folder a takes a while (a tenth of a second and more), so that c
+        // goes while a is read.
+        AddSlowFolder(Dir, "a", 2000000);
         WritePassPair(Dir, "b/A", {{10, 20}});
         WritePassPair(Dir, "c/A", {{10, 20}});
         TFormMain Form(Dir.Path());
+        Form.SetCacheEnabled(false);
         QStringList Messages;
         Form.ShowError = [&](const QString& Message) { Messages << Message; };
         // Folder c goes once the walk has listed the root and reads folder a.
         QTimer Remover;
         connect(&Remover, &QTimer::timeout, &Form, [&] {
-            if (Status(Form).endsWith("/a/"))
+            if (Status(Form).contains(QString::fromStdString(" " + Dir.Path() + "a/")))
                 std::filesystem::remove_all(Dir.Path() + "c");
         });
         Remover.start(0);
@@ -1089,20 +1132,25 @@ private slots:
     void NoReadoutWhileAReloadRuns() {
         test::TTempDir Dir;
         MakeTree(Dir);
+        AddSlowFolder(Dir);
         TFormMain Form(Dir.Path());
+        Form.SetCacheEnabled(false);
         Form.show();
         WaitForReload(Form);
         auto* Box = Form.findChild<TPaintBox*>("PaintBoxDistance");
         QStringList Seen;
         QTimer Mover;
         connect(&Mover, &QTimer::timeout, &Form, [&] {
+            // Moving the pointer runs events, among them perhaps the end of
+            // the reload: only what it showed while the reload ran counts.
             if (Form.Reloading()) {
                 QTest::mouseMove(Box, QPoint(200, 100 + int(Seen.size())));
-                Seen << Status(Form);
+                if (Form.Reloading())
+                    Seen << Status(Form);
             }
         });
         Mover.start(0);
-        Form.findChild<QPushButton*>("ButtonRefresh")->click();
+        Refresh(Form);
         Mover.stop();
         QVERIFY(!Seen.isEmpty());
         for (const QString& Text : Seen)

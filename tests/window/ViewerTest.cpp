@@ -142,7 +142,9 @@ private slots:
         QVERIFY(Colours.count(Rgb(AntennaColour(5))) == 0);
         QVERIFY(Colours.count(Rgb(AntennaColour(4))) == 1);
         // The other charts hide it too; a reload keeps it hidden.
+        QSignalSpy Finished(&Form, &TFormMain::ReloadFinished);
         Form.findChild<QPushButton*>("ButtonRefresh")->click();
+        QVERIFY(Finished.wait(10000));
         QVERIFY(!Form.CurveShown(5));
         ClickAt(Box, On);
         QVERIFY(Form.CurveShown(5));
