@@ -25,7 +25,6 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -50,8 +49,6 @@ constexpr int ChartMinimumHeightInLines = 6;
 // Room for a window manager's title bar and borders, in screen pixels: they
 // do not grow with the application's scale factor.
 constexpr QSize FrameAllowance(8, 32);
-// A line edit's frame and margins around its text, in pixels.
-constexpr int DateFieldFrame = 9;
 // Between the row of the range and the controls under it.
 constexpr int RangeRowGap = 0;
 
@@ -202,38 +199,6 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
         FSettings->FolderShown(FRootFolder);
     FillRecentMenu();
 
-    // The range and "Compare..." in a row of their own under the pages: the
-    // tab bar keeps its whole width for the antennas.
-    FEditFrom = new QLineEdit(this);
-    FEditFrom->setObjectName("EditFrom");
-    FEditFrom->setPlaceholderText("YYYY-MM-DD");
-    FEditFrom->setAccessibleName("From");
-    FEditFrom->setToolTip("Show only the passes recorded from this day on, YYYY-MM-DD; empty "
-                          "for no limit. The files written into the folder always describe all "
-                          "passes.");
-    FEditTo = new QLineEdit(this);
-    FEditTo->setObjectName("EditTo");
-    FEditTo->setPlaceholderText("YYYY-MM-DD");
-    FEditTo->setAccessibleName("To");
-    FEditTo->setToolTip("Show only the passes recorded until this day, YYYY-MM-DD, that day "
-                        "included; empty for no limit.");
-    // The range the user left last time, when it still makes one.
-    if (FSettings) {
-        const auto [From, To] = FSettings->RangeTexts();
-        if (const TRangeChoice Choice = ParseRangeChoice(From, To); Choice.Error.empty()) {
-            FEditFrom->setText(ToQt(From));
-            FEditTo->setText(ToQt(To));
-            FRange = Choice.Range;
-        }
-    }
-    for (QLineEdit* Edit : {FEditFrom, FEditTo}) {
-        connect(Edit, &QLineEdit::editingFinished, this, &TFormMain::EditRangeChange);
-        // Emptied, a field opens its end at once.
-        connect(Edit, &QLineEdit::textChanged, this, [this](const QString& Text) {
-            if (Text.isEmpty())
-                EditRangeChange();
-        });
-    }
     auto* CompareAction = new QAction("Co&mpare\u2026", this);
     CompareAction->setObjectName("ActionCompare");
     CompareAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -241,31 +206,27 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
                               "and after, sky cell by sky cell");
     connect(CompareAction, &QAction::triggered, this, &TFormMain::OpenCompareView);
     addAction(CompareAction);
-    auto* RangeRow = new QHBoxLayout;
-    RangeRow->setObjectName("LayoutRangeRow");
-    RangeRow->setSpacing(6);
-    auto* LabelFrom = new QLabel("Recorded from", this);
-    LabelFrom->setObjectName("LabelFrom");
-    LabelFrom->setBuddy(FEditFrom);
-    auto* LabelTo = new QLabel("to", this);
-    LabelTo->setObjectName("LabelTo");
-    LabelTo->setBuddy(FEditTo);
-    auto* CompareButton = new QToolButton(this);
-    CompareButton->setObjectName("ButtonCompare");
-    CompareButton->setDefaultAction(CompareAction);
-    CompareButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    RangeRow->addWidget(LabelFrom);
-    RangeRow->addWidget(FEditFrom);
-    RangeRow->addWidget(LabelTo);
-    RangeRow->addWidget(FEditTo);
-    RangeRow->addStretch(1);
-    RangeRow->addWidget(CompareButton);
+    // The range and "Compare..." in a row of their own under the pages: the
+    // tab bar keeps its whole width for the antennas.
+    FRangeBar = new TRangeBar(*CompareAction, this);
+    if (FSettings) {
+        const auto [From, To] = FSettings->RangeTexts();
+        FRangeBar->Restore(From, To);
+    }
+    FRangeBar->OnChanged = [this](const std::string& From, const std::string& To) {
+        if (FSettings)
+            FSettings->SaveRangeTexts(From, To);
+        RequestReload(true);
+    };
+    FRangeBar->OnRejected = [this](const std::string& Message) {
+        Ui->StatusBar1->showMessage(ToQt(Message));
+    };
     // Close above the controls, which it belongs with: a narrow gap costs the
     // pages less height on a small screen with a large font.
     Ui->LayoutBody->removeItem(Ui->LayoutControls);
     FLayoutUnderPages = new QVBoxLayout;
     FLayoutUnderPages->setSpacing(RangeRowGap);
-    FLayoutUnderPages->addLayout(RangeRow);
+    FLayoutUnderPages->addWidget(FRangeBar);
     FLayoutUnderPages->addLayout(Ui->LayoutControls);
     Ui->LayoutBody->addLayout(FLayoutUnderPages);
 
@@ -296,12 +257,7 @@ void TFormMain::FormCreate() {
 
 void TFormMain::FitToFont() {
     const int Line = fontMetrics().height();
-    // Room for a date, or the hint an empty field shows, and the frame.
-    for (QLineEdit* Edit : {FEditFrom, FEditTo}) {
-        const int Text = std::max(fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31")),
-                                  fontMetrics().horizontalAdvance(Edit->placeholderText()));
-        Edit->setFixedWidth(Text + std::max(DateFieldFrame, Line));
-    }
+    FRangeBar->FitToFont();
     const int ChartWidth = ChartMinimumWidthInLines * Line;
     for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
         Box->setMinimumSize(ChartWidth, ChartMinimumHeightInLines * Line);
@@ -436,22 +392,6 @@ void TFormMain::SaveChoices() {
     if (FSettings)
         FSettings->SaveChoices(
             {PolarByElevation, LowNoiseOnly, SmoothAzimuth(), Ui->CheckBoxWatch->isChecked()});
-}
-
-void TFormMain::EditRangeChange() {
-    const std::string From = FEditFrom->text().toStdString();
-    const std::string To = FEditTo->text().toStdString();
-    const TRangeChoice Choice = ParseRangeChoice(From, To);
-    if (!Choice.Error.empty()) {
-        Ui->StatusBar1->showMessage(ToQt(Choice.Error + "; still showing " + FRange.Text()));
-        return;
-    }
-    if (Choice.Range.SinceDay == FRange.SinceDay && Choice.Range.UntilDay == FRange.UntilDay)
-        return;
-    FRange = Choice.Range;
-    if (FSettings)
-        FSettings->SaveRangeTexts(From, To);
-    RequestReload(true);
 }
 
 void TFormMain::OpenCompareView() {
@@ -622,9 +562,9 @@ void TFormMain::StartReload() {
     Settings.WriteFailuresAllowed = true;
     // The files in the folder always describe every pass: a reload of a
     // range shows it without writing them.
-    Settings.Range = FRange;
-    Settings.WriteFiles = FRange.Open();
-    FReadRange = FRange;
+    Settings.Range = Range();
+    Settings.WriteFiles = Range().Open();
+    FReadRange = Range();
     FIdleStatus.clear();
     FNotice.clear();
     FLastReloadWhole = false;
@@ -700,14 +640,14 @@ void TFormMain::ReportReload(double Seconds) {
     std::string Text = ReloadSummaryText(Totals, Seconds);
     if (Totals.FilesNotWritten > 0)
         Text += ". " + WriteFailureText(Totals, FRootFolder);
-    if (!FRange.Open())
-        Text += ". " + RangeStatusText(FRange);
+    if (!Range().Open())
+        Text += ". " + RangeStatusText(Range());
     FIdleStatus = ToQt(Text);
     // The longer word on a range, for a status bar too narrow for it.
-    Ui->StatusBar1->setToolTip(ToQt(RangeFilesNote(FRange)));
+    Ui->StatusBar1->setToolTip(ToQt(RangeFilesNote(Range())));
     if (FAntennas->Count() == 0)
         FNotice =
-            FRange.Open() ? EmptyTreeText(FRootFolder, Totals.PassFiles) : EmptyRangeText(FRange);
+            Range().Open() ? EmptyTreeText(FRootFolder, Totals.PassFiles) : EmptyRangeText(Range());
 }
 
 void TFormMain::ReloadStarted() {

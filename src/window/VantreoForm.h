@@ -3,6 +3,7 @@
 #include "window/CompareView.h"
 #include "engine/ReloadCycle.h"
 #include "engine/TreeWatch.h"
+#include "window/RangeBar.h"
 #include "window/ReloadRunner.h"
 #include "window/WindowSettings.h"
 #include "components/VersInfo.h"
@@ -26,7 +27,6 @@ class TFormMain;
 }
 
 class QAction;
-class QLineEdit;
 class QMenu;
 class QPainter;
 class QVBoxLayout;
@@ -115,7 +115,7 @@ public:
 
     // The passes the window shows: those recorded in the "From" and "To"
     // days; an open range while both are empty.
-    const TTimeRange& Range() const { return FRange; }
+    const TTimeRange& Range() const { return FRangeBar->Range(); }
 
     // Opens the comparison window (made when first asked for) over the
     // folder shown, offering the antennas of the last reload.
@@ -190,8 +190,6 @@ private:
     // The summary of the reload just ended, and whether files went unwritten.
     void ReportReload(double Seconds);
     void OpenFolderClick();
-    // Takes the "From" and "To" texts as the range when they make one.
-    void EditRangeChange();
     void OfferAntennasToCompare();
     void FillRecentMenu();
     void SaveChoices();
@@ -255,12 +253,9 @@ private:
     // Set while the window itself removes and adds pages.
     bool FArrangingPages = false;
     TExportActions* FExports;
-    // The "Recorded from" and "to" date fields.
-    // The row of the range above the controls.
+    // The row of the range and the controls under the pages.
     QVBoxLayout* FLayoutUnderPages;
-    QLineEdit* FEditFrom;
-    QLineEdit* FEditTo;
-    TTimeRange FRange;
+    TRangeBar* FRangeBar = nullptr;
     // The range the antennas shown were read with.
     TTimeRange FReadRange;
     QPointer<TCompareView> FCompareView;
