@@ -62,13 +62,13 @@ void TExportActions::ExportTo(const QString& Caption, const std::string& Suggest
         return;
     // Where the last export went, if the window remembers one.
     std::string Proposed = Suggested;
-    if (Form.FSettings && !Form.FSettings->LastExportFolder().empty())
-        Proposed = Form.FSettings->LastExportFolder() + ExtractFileName(Suggested);
+    if (Form.Settings() && !Form.Settings()->LastExportFolder().empty())
+        Proposed = Form.Settings()->LastExportFolder() + ExtractFileName(Suggested);
     const QString FileName = Form.AskSaveFileName(Caption, ToQt(Proposed), Filter);
     if (FileName.isEmpty() || Form.Reloading())
         return;
-    if (Form.FSettings)
-        Form.FSettings->SetLastExportFolder(ExtractFilePath(FileName.toStdString()));
+    if (Form.Settings())
+        Form.Settings()->SetLastExportFolder(ExtractFilePath(FileName.toStdString()));
     try {
         Export(FileName.toStdString());
     } catch (const std::exception& E) {
@@ -80,9 +80,9 @@ void TExportActions::ExportTo(const QString& Caption, const std::string& Suggest
 void TExportActions::SaveMapPng(int N) {
     if (N >= Form.ImagesShown())
         return;
-    const bool ByElevation = Form.PolarByElevation;
+    const bool ByElevation = Form.ByElevation();
     ExportTo("Save map as PNG",
-             Form.FRootFolder + Form.Antennas().Items(N).Name + MapPngSuffix(ByElevation),
+             Form.RootFolder() + Form.Antennas().Items(N).Name + MapPngSuffix(ByElevation),
              "PNG image (*.png)", [this, N, ByElevation](const std::string& FileName) {
                  if (N < Form.ImagesShown())
                      WritePicture(FileName, LabelledMapPng(Form.Images(N).Shown(ByElevation),
@@ -93,7 +93,7 @@ void TExportActions::SaveMapPng(int N) {
 void TExportActions::ExportHorizon(int N) {
     if (N >= Form.Antennas().Count())
         return;
-    ExportTo("Export horizon", Form.FRootFolder + Form.Antennas().Items(N).Name + HorizonTextSuffix,
+    ExportTo("Export horizon", Form.RootFolder() + Form.Antennas().Items(N).Name + HorizonTextSuffix,
              "Horizon text (*.txt);;CSV (*.csv)", [this, N](const std::string& FileName) {
                  if (N >= Form.Antennas().Count())
                      return;
@@ -103,7 +103,7 @@ void TExportActions::ExportHorizon(int N) {
                                                    : MeasuredHorizonText(Antenna));
                  const std::optional<int> Minimum =
                      RecommendedMinimumElevation(MeasuredHorizon(Antenna));
-                 Form.SetStatusText("Horizon written to " + FileName +
+                 Form.ShowStatus("Horizon written to " + FileName +
                                     "; recommended minimum elevation: " +
                                     (Minimum ? std::to_string(*Minimum) + DegreeSign + " (" +
                                                    std::to_string(RecommendedPercentile) +
@@ -115,9 +115,9 @@ void TExportActions::ExportHorizon(int N) {
 void TExportActions::ExportMapData(int N) {
     if (N >= Form.Antennas().Count())
         return;
-    const bool ByElevation = Form.PolarByElevation;
+    const bool ByElevation = Form.ByElevation();
     ExportTo("Export data as CSV",
-             Form.FRootFolder + Form.Antennas().Items(N).Name +
+             Form.RootFolder() + Form.Antennas().Items(N).Name +
                  (ByElevation ? ElevationGridSuffix : DistanceGridSuffix),
              "CSV (*.csv)", [this, N, ByElevation](const std::string& FileName) {
                  if (N < Form.Antennas().Count())
@@ -130,13 +130,13 @@ void TExportActions::ExportMapData(int N) {
 // window's size, so that saved pictures compare.
 void TExportActions::SaveChart(TChartKind Kind, bool Svg) {
     ExportTo(Svg ? "Save chart as SVG" : "Save chart as PNG",
-             Form.FRootFolder + ChartBaseName(Kind) + (Svg ? ".svg" : ".png"),
+             Form.RootFolder() + ChartBaseName(Kind) + (Svg ? ".svg" : ".png"),
              Svg ? "SVG image (*.svg)" : "PNG image (*.png)",
              [this, Kind, Svg](const std::string& FileName) {
                  TChartPicture Chart;
                  Chart.Kind = Kind;
                  Chart.Font = Form.font();
-                 Chart.PlotMinDb = Form.PlotMinDb;
+                 Chart.PlotMinDb = Form.PlotMinimumDb();
                  Chart.PlotMaxDb = TopOfDbAxis;
                  Chart.Smooth = Form.SmoothAzimuth();
                  WritePicture(FileName, Svg ? ChartSvg(Chart, Form.Antennas())
@@ -147,7 +147,7 @@ void TExportActions::SaveChart(TChartKind Kind, bool Svg) {
 void TExportActions::ExportChartData(TChartKind Kind) {
     const bool ByAzimuth = Kind == TChartKind::ckAzimuth;
     ExportTo("Export data as CSV",
-             Form.FRootFolder + (ByAzimuth ? "azimuth-curves.csv" : "elevation-curves.csv"),
+             Form.RootFolder() + (ByAzimuth ? "azimuth-curves.csv" : "elevation-curves.csv"),
              "CSV (*.csv)", [this, ByAzimuth](const std::string& FileName) {
                  std::vector<const TAntennaData*> All;
                  All.reserve(static_cast<std::size_t>(Form.Antennas().Count()));

@@ -3,7 +3,6 @@
 #include "window/CompareView.h"
 #include "window/ExportActions.h"
 #include "engine/RangeChoice.h"
-#include "window/RecentFolders.h"
 #include "engine/ReloadReport.h"
 #include "components/Paths.h"
 #include "window/AntennaPage.h"
@@ -25,14 +24,11 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScreen>
-#include <QStyle>
-#include <QToolButton>
 #include <QToolTip>
 
 namespace vantreo {
@@ -173,28 +169,14 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
         return QFileDialog::getExistingDirectory(this, "Open folder", ToQt(FRootFolder));
     };
     // "Open folder..." beside Refresh, its arrow the recent folders.
-    FOpenFolder = new QAction("&Open folder\u2026", this);
-    FOpenFolder->setObjectName("ActionOpenFolder");
-    FOpenFolder->setShortcut(QKeySequence::Open);
-    FOpenFolder->setToolTip("Open folder\u2026 (Ctrl+O): read another folder of recordings; "
-                            "the arrow lists the folders read recently");
-    connect(FOpenFolder, &QAction::triggered, this, &TFormMain::OpenFolderClick);
-    addAction(FOpenFolder);
-    auto* OpenButton = new QToolButton(this);
-    OpenButton->setObjectName("ButtonOpenFolder");
-    OpenButton->setDefaultAction(FOpenFolder);
-    OpenButton->setPopupMode(QToolButton::MenuButtonPopup);
-    // An icon only, so that the row keeps the width the window was designed
-    // with; the tooltip and the accessible name say what it does.
-    FOpenFolder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    OpenButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    OpenButton->setAccessibleName("Open folder");
-    OpenButton->setMinimumHeight(Ui->ButtonRefresh->minimumHeight());
-    FRecentMenu = new QMenu(OpenButton);
-    OpenButton->setMenu(FRecentMenu);
+    FOpenButton = new TOpenFolderButton(*this);
+    FOpenButton->OnOpen = [this] { OpenFolderClick(); };
+    FOpenButton->OnRecent = [this](const std::string& Folder) { OpenFolder(Folder); };
+    FOpenButton->setMinimumHeight(Ui->ButtonRefresh->minimumHeight());
     // In the row of buttons, under the watch choice, which takes that row's
     // width and adds none to the window's.
-    Ui->LayoutButtonRow->insertWidget(Ui->LayoutButtonRow->indexOf(Ui->ButtonRefresh), OpenButton);
+    Ui->LayoutButtonRow->insertWidget(Ui->LayoutButtonRow->indexOf(Ui->ButtonRefresh),
+                                      FOpenButton);
     if (FSettings)
         FSettings->FolderShown(FRootFolder);
     FillRecentMenu();
@@ -449,16 +431,8 @@ void TFormMain::OpenFolder(std::string Folder) {
 }
 
 void TFormMain::FillRecentMenu() {
-    FRecentMenu->clear();
-    const std::vector<std::string> Recent =
-        FSettings ? FSettings->RecentFolders() : std::vector<std::string>{FRootFolder};
-    for (std::size_t I = 0; I < Recent.size(); ++I) {
-        QAction* Entry = FRecentMenu->addAction(ToQt(RecentFolderMenuText(I, Recent[I])));
-        Entry->setData(ToQt(Recent[I]));
-        connect(Entry, &QAction::triggered, this,
-                [this, Folder = Recent[I]] { OpenFolder(Folder); });
-    }
-    FRecentMenu->setEnabled(!Recent.empty());
+    FOpenButton->SetRecent(FSettings ? FSettings->RecentFolders()
+                                     : std::vector<std::string>{FRootFolder});
 }
 
 void TFormMain::ButtonCloseClick() {

@@ -3,6 +3,7 @@
 #include "window/CompareView.h"
 #include "engine/ReloadCycle.h"
 #include "engine/TreeWatch.h"
+#include "window/OpenFolderButton.h"
 #include "window/RangeBar.h"
 #include "window/ReloadRunner.h"
 #include "window/WindowSettings.h"
@@ -26,8 +27,6 @@ namespace Ui {
 class TFormMain;
 }
 
-class QAction;
-class QMenu;
 class QPainter;
 class QVBoxLayout;
 
@@ -113,6 +112,14 @@ public:
     // The message the charts show after a reload found no antenna.
     QString ChartNotice() const { return QString::fromStdString(FNotice); }
 
+    // What the exports read when they run: the choices shown, the settings
+    // store (null when choices are not remembered), and where a message goes.
+    bool ByElevation() const { return PolarByElevation; }
+    int PlotMinimumDb() const { return PlotMinDb; }
+    bool SmoothAzimuth() const;
+    TWindowSettings* Settings() const { return FSettings.get(); }
+    void ShowStatus(const std::string& Text) { SetStatusText(Text); }
+
     // The passes the window shows: those recorded in the "From" and "To"
     // days; an open range while both are empty.
     const TTimeRange& Range() const { return FRangeBar->Range(); }
@@ -150,7 +157,6 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    friend class TExportActions;
 
     void FormCreate();
     void FormShow();
@@ -207,7 +213,6 @@ private:
     void FitMinimumToScreen();
     // The window's screen once shown, before that the one under the pointer.
     QRect AvailableArea() const;
-    bool SmoothAzimuth() const;
 
     // Read-out under the pointer, and the legend's tooltips.
     void WatchPointer(TPaintBox& Box);
@@ -218,8 +223,7 @@ private:
     std::unique_ptr<Ui::TFormMain> Ui;
     // Null when choices are not remembered.
     std::unique_ptr<TWindowSettings> FSettings;
-    QAction* FOpenFolder;
-    QMenu* FRecentMenu;
+    TOpenFolderButton* FOpenButton = nullptr;
     // Names of the antennas whose curves the user has hidden.
     std::set<std::string> FHiddenNames;
     // What the status bar shows between reloads and read-outs.
