@@ -19,10 +19,14 @@ TTextMetrics TextMetricsOf(const QFont& Font);
 TChartLayout ChartLayoutFor(TChartKind Kind, const QFont& Font, int Width, int Height,
                             const TAntennaList& Antennas, int PlotMinDb, int PlotMaxDb);
 
-// The three comparison charts, laid out for the painter's whole device and
-// the painter's font, in black on the white paper of PaintChartPaper. The
-// curve of antenna N is left out when Hidden[N] is set; its legend entry
-// stays, struck through in grey, so that it can be shown again.
+// The chart of Kind, laid out for the painter's whole device and the
+// painter's font, in black on the white paper of PaintChartPaper; Smooth
+// counts only for a kind that is Smoothable. The curve of antenna N is left
+// out when Hidden[N] is set; its legend entry stays, struck through in grey,
+// so that it can be shown again.
+void PaintChart(QPainter& Canvas, TChartKind Kind, const TAntennaList& Antennas, int PlotMinDb,
+                int PlotMaxDb, bool Smooth, const std::vector<bool>& Hidden = {});
+// The same, one chart kind each.
 void PaintDistanceChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
                         int PlotMaxDb, const std::vector<bool>& Hidden = {});
 void PaintElevationChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
