@@ -28,7 +28,7 @@ const vantreo::TAntennaList& TenAntennas() {
 }
 
 template <typename TPaint>
-void PaintChart(benchmark::State& State, TPaint Paint) {
+void PaintRepeatedly(benchmark::State& State, TPaint Paint) {
     const auto& Antennas = TenAntennas();
     QImage Image(505, 257, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : State) {
@@ -40,19 +40,23 @@ void PaintChart(benchmark::State& State, TPaint Paint) {
 }
 
 void PaintDistance(benchmark::State& State) {
-    PaintChart(State, [](QPainter& C, const auto& A) { vantreo::PaintDistanceChart(C, A, 0, 60); });
+    PaintRepeatedly(State, [](QPainter& C, const auto& A) {
+        vantreo::PaintChart(C, vantreo::TChartKind::ckDistance, A, 0, 60, false);
+    });
 }
 BENCHMARK(PaintDistance)->Unit(benchmark::kMillisecond);
 
 void PaintElevation(benchmark::State& State) {
-    PaintChart(State,
-               [](QPainter& C, const auto& A) { vantreo::PaintElevationChart(C, A, 0, 60); });
+    PaintRepeatedly(State, [](QPainter& C, const auto& A) {
+        vantreo::PaintChart(C, vantreo::TChartKind::ckElevation, A, 0, 60, false);
+    });
 }
 BENCHMARK(PaintElevation)->Unit(benchmark::kMillisecond);
 
 void PaintAzimuthSmoothed(benchmark::State& State) {
-    PaintChart(State,
-               [](QPainter& C, const auto& A) { vantreo::PaintAzimuthChart(C, A, 0, 60, true); });
+    PaintRepeatedly(State, [](QPainter& C, const auto& A) {
+        vantreo::PaintChart(C, vantreo::TChartKind::ckAzimuth, A, 0, 60, true);
+    });
 }
 BENCHMARK(PaintAzimuthSmoothed)->Unit(benchmark::kMillisecond);
 

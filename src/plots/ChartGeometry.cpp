@@ -1,6 +1,7 @@
 #include "plots/ChartGeometry.h"
 
 #include "components/Text.h"
+#include "plots/ChartKinds.h"
 
 #include <algorithm>
 #include <array>
@@ -153,33 +154,14 @@ std::vector<TGridLine> DbGrid(const TChartFrame& Frame, int PlotMinDb, int PlotM
     return Grid;
 }
 
-TAbscissaTicks AbscissaTicks(TChartKind Kind) {
-    switch (Kind) {
-    case TChartKind::ckDistance:
-        return {0, 500, 7};
-    case TChartKind::ckElevation:
-        return {90, -10, 10};
-    case TChartKind::ckAzimuth:
-        break;
-    }
-    return {0, 45, 9};
-}
-
 int AbscissaToX(TChartKind Kind, const TChartFrame& Frame, double Value) {
-    switch (Kind) {
-    case TChartKind::ckDistance:
-        return DistanceToX(Frame.Left, Frame.Right, Value);
-    case TChartKind::ckElevation:
-        return ElevationToX(Frame.Left, Frame.Right, Value);
-    case TChartKind::ckAzimuth:
-        break;
-    }
-    return AzimuthToX(Frame.Left, Frame.Right, Value);
+    return ChartKindInfo(Kind).ToX(Frame.Left, Frame.Right, Value);
 }
 
 std::vector<TTick> ChartTicks(TChartKind Kind, const TChartFrame& Frame, int LabelStep) {
-    const TAbscissaTicks Axis = AbscissaTicks(Kind);
-    const std::string Unit = Kind == TChartKind::ckDistance ? "" : DegreeSign;
+    const TChartKindInfo& Info = ChartKindInfo(Kind);
+    const TAbscissaTicks& Axis = Info.Ticks;
+    const std::string Unit = Info.TickUnit;
     std::vector<TTick> Ticks;
     for (int I = 0; I < Axis.Count; ++I) {
         const int Value = Axis.First + Axis.Step * I;

@@ -144,7 +144,6 @@ struct TAbscissaTicks {
     int Step = 0;
     int Count = 0;
 };
-TAbscissaTicks AbscissaTicks(TChartKind Kind);
 
 // The pixel column of Value on Kind's abscissa.
 int AbscissaToX(TChartKind Kind, const TChartFrame& Frame, double Value);

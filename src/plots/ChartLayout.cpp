@@ -1,6 +1,7 @@
 #include "plots/ChartLayout.h"
 
 #include "components/Text.h"
+#include "plots/ChartKinds.h"
 
 #include <algorithm>
 #include <array>
@@ -17,20 +18,6 @@ constexpr const char* Ellipsis = "\xE2\x80\xA6";
 
 // The legend may take up to two fifths of the width before names are cut.
 constexpr int WidestLegendTwentieths = 8;
-
-// The label steps tried, as multiples of the tick step, until labels stand
-// apart: each divides the axis into whole labelled parts.
-std::array<int, 4> LabelMultiples(TChartKind Kind) {
-    switch (Kind) {
-    case TChartKind::ckDistance:
-        return {1, 2, 3, 6};
-    case TChartKind::ckElevation:
-        return {1, 2, 3, 9};
-    case TChartKind::ckAzimuth:
-        break;
-    }
-    return {1, 2, 4, 8};
-}
 
 bool Labelled(int Value, int Step) {
     return Step > 0 && Value % Step == 0;
@@ -153,8 +140,10 @@ TChartLayout ChartLayout(TChartKind Kind, int Width, int Height, const TTextMetr
         Shown.push_back(PrintableText(Name));
     PlaceLegend(Layout, Width, Height, Metrics, Shown);
 
-    const int Spacing = std::abs(AbscissaTicks(Kind).Step);
-    const std::array<int, 4> Multiples = LabelMultiples(Kind);
+    // The first label step at which the labels stand apart.
+    const TChartKindInfo& Info = ChartKindInfo(Kind);
+    const int Spacing = std::abs(Info.Ticks.Step);
+    const std::array<int, 4>& Multiples = Info.LabelMultiples;
     Layout.TickLabelStep = Spacing * Multiples.back();
     for (const int Multiple : Multiples)
         if (TickLabelsStandApart(ChartTicks(Kind, Layout.Frame, Spacing * Multiple), Metrics)) {
@@ -173,6 +162,7 @@ TChartLayout ChartLayout(TChartKind Kind, int Width, int Height, const TTextMetr
 
 TChartScene ChartScene(TChartKind Kind, const TAntennaList& Antennas, const TChartLayout& Layout,
                        bool Smooth, int PlotMinDb, int PlotMaxDb) {
+    const TChartKindInfo& Info = ChartKindInfo(Kind);
     const TChartFrame& Frame = Layout.Frame;
     TChartScene Scene;
     Scene.Frame = Frame;
@@ -185,17 +175,7 @@ TChartScene ChartScene(TChartKind Kind, const TAntennaList& Antennas, const TCha
         const TAntennaData& Antenna = Antennas.Items(N);
         TChartSeries Series;
         Series.Colour = CurveColour(Antennas.Items(N), N);
-        switch (Kind) {
-        case TChartKind::ckDistance:
-            Series.Curve = DistanceCurve(Antenna, Frame, PlotMinDb, PlotMaxDb);
-            break;
-        case TChartKind::ckElevation:
-            Series.Curve = ElevationCurve(Antenna, Frame, PlotMinDb, PlotMaxDb);
-            break;
-        case TChartKind::ckAzimuth:
-            Series.Curve = AzimuthCurve(Antenna, Frame, Smooth, PlotMinDb, PlotMaxDb);
-            break;
-        }
+        Series.Curve = Info.Curve(Antenna, Frame, Smooth, PlotMinDb, PlotMaxDb);
         // A list that grew after the layout was made still gets every name.
         if (static_cast<std::size_t>(N) < Layout.Legend.size()) {
             const TLegendEntry& Entry = Layout.Legend[static_cast<std::size_t>(N)];

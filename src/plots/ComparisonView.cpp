@@ -1,5 +1,6 @@
 #include "plots/ComparisonView.h"
 
+#include "plots/ChartKinds.h"
 #include "plots/PolarLayout.h"
 
 #include <algorithm>
@@ -128,32 +129,24 @@ TCompareChart CompareChartScene(TChartKind Kind, const TAntennaData& A, const TA
     }
     Scene.Ticks = ChartTicks(Kind, Frame, Layout.TickLabelStep);
 
+    const TChartKindInfo& Info = ChartKindInfo(Kind);
     const auto CurveOf = [&](const TAntennaData& Side) {
-        switch (Kind) {
-        case TChartKind::ckDistance:
-            return DistanceCurve(Side, Frame, 0);
-        case TChartKind::ckElevation:
-            return ElevationCurve(Side, Frame, 0);
-        case TChartKind::ckAzimuth:
-            break;
-        }
-        return AzimuthCurve(Side, Frame, false, 0);
+        return Info.Curve(Side, Frame, false, 0, TopOfDbAxis);
     };
     const TDiffCurves Curves = DifferenceCurves(A, B);
     TPolyline Difference;
-    const auto AddDifference = [&](const TDiffPoint& Point, double Abscissa) {
+    const auto AddDifference = [&](const TDiffPoint& Point) {
         if (const std::optional<double> D = Point.Difference())
-            Difference.push_back({AbscissaToX(Kind, Frame, Abscissa),
+            Difference.push_back({AbscissaToX(Kind, Frame, Info.DegreeAbscissa(Point.Degree)),
                                   DbToY(Frame.Bottom, Frame.Top, *D + DifferenceAxisOffsetDb, 0)});
     };
-    if (Kind == TChartKind::ckAzimuth) {
+    if (Info.Source == TCurveSource::csAzimuth) {
         for (const TDiffPoint& Point : Curves.Azimuth)
-            AddDifference(Point, Point.Degree);
+            AddDifference(Point);
     } else {
         // From the zenith down, as the antenna curves run.
         for (auto Point = Curves.Elevation.rbegin(); Point != Curves.Elevation.rend(); ++Point)
-            AddDifference(*Point, Kind == TChartKind::ckDistance ? GroundDistance(Point->Degree)
-                                                                 : Point->Degree);
+            AddDifference(*Point);
     }
     const std::array<TRgb, 3> Colours = {CompareColourA, CompareColourB, CompareColourDifference};
     std::array<TPolyline, 3> Lines = {CurveOf(A), CurveOf(B), std::move(Difference)};

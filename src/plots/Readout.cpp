@@ -1,5 +1,6 @@
 #include "plots/Readout.h"
 
+#include "plots/ChartKinds.h"
 #include "plots/PolarImages.h"
 #include "plots/PolarLayout.h"
 
@@ -19,36 +20,20 @@ double AzimuthOf(double East, double North) {
     return A < 0 ? A + 360 : A;
 }
 
-// An azimuth that rounds to 360 is shown as 0, as the circle closes there.
+std::string AbscissaText(TChartKind Kind, double Abscissa) {
+    const TChartKindInfo& Info = ChartKindInfo(Kind);
+    return std::string(Info.Title) + " " + Info.ValueText(Abscissa);
+}
+
+double ChartAbscissa(TChartKind Kind, const TChartFrame& Frame, int X) {
+    return ChartKindInfo(Kind).FromX(Frame.Left, Frame.Right, X);
+}
+} // namespace
+
 std::string AzimuthText(double Azimuth) {
     const std::string Text = FixedText(Azimuth, 1);
     return Text == "360.0" ? "0.0" : Text;
 }
-
-std::string AbscissaText(TChartKind Kind, double Abscissa) {
-    switch (Kind) {
-    case TChartKind::ckDistance:
-        return "Distance " + FixedText(Abscissa, 0) + " km";
-    case TChartKind::ckElevation:
-        return "Elevation " + FixedText(Abscissa, 1) + DegreeSign;
-    case TChartKind::ckAzimuth:
-        break;
-    }
-    return "Azimuth " + AzimuthText(Abscissa) + DegreeSign;
-}
-
-double ChartAbscissa(TChartKind Kind, const TChartFrame& Frame, int X) {
-    switch (Kind) {
-    case TChartKind::ckDistance:
-        return XToDistance(Frame.Left, Frame.Right, X);
-    case TChartKind::ckElevation:
-        return XToElevation(Frame.Left, Frame.Right, X);
-    case TChartKind::ckAzimuth:
-        break;
-    }
-    return XToAzimuth(Frame.Left, Frame.Right, X);
-}
-} // namespace
 
 TSkyPosition ElevationCellPosition(int X, int Y) {
     const double East = X - ElevationGridRadius;
@@ -113,26 +98,18 @@ double XToAzimuth(int Left, int Right, int X) {
 }
 
 std::vector<TCurvePoint> CurveValues(const TAntennaData& Antenna, TChartKind Kind, bool Smooth) {
+    const TChartKindInfo& Info = ChartKindInfo(Kind);
+    const bool ByAzimuth = Info.Source == TCurveSource::csAzimuth;
     std::vector<TCurvePoint> Curve;
-    if (Kind != TChartKind::ckAzimuth) {
-        for (int E = 0; E < ElevationDegrees; ++E) {
-            const std::optional<double> Snr = Antenna.ElevationMean(E);
-            if (!Snr)
-                continue;
-            const double Abscissa = Kind == TChartKind::ckDistance ? GroundDistance(E) : E;
-            Curve.push_back({Abscissa, *Snr});
-        }
-        // Ground distance falls as elevation rises.
-        std::sort(Curve.begin(), Curve.end(), [](const TCurvePoint& A, const TCurvePoint& B) {
-            return A.Abscissa < B.Abscissa;
-        });
-        return Curve;
+    for (int D = 0; D < (ByAzimuth ? AzimuthCells : ElevationDegrees); ++D) {
+        if (const std::optional<double> Snr =
+                ByAzimuth ? Antenna.AzimuthMean(D) : Antenna.ElevationMean(D))
+            Curve.push_back({Info.DegreeAbscissa(D), *Snr});
     }
-    for (int A = 0; A < AzimuthCells; ++A) {
-        if (const std::optional<double> Snr = Antenna.AzimuthMean(A))
-            Curve.push_back({double(A), *Snr});
-    }
-    if (Smooth)
+    // Ground distance falls as elevation rises.
+    std::sort(Curve.begin(), Curve.end(),
+              [](const TCurvePoint& A, const TCurvePoint& B) { return A.Abscissa < B.Abscissa; });
+    if (Smooth && Info.Smoothable)
         SmoothInner(Curve, &TCurvePoint::Snr);
     return Curve;
 }

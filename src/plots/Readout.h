@@ -47,6 +47,10 @@ std::optional<TPolarReadout> PolarReadoutAt(const TAntennaData& Antenna, bool Po
 // "distance 1500 km" in the distance mode, or ending in "no sample".
 std::string PolarReadoutText(const TPolarReadout& Readout);
 
+// An azimuth in degrees to one decimal, without the degree sign; one that
+// rounds to 360 reads "0.0", as the circle closes there.
+std::string AzimuthText(double Azimuth);
+
 // The abscissa of pixel column X: the inverse of DistanceToX, ElevationToX
 // and AzimuthToX, without rounding. Right must differ from Left.
 double XToDistance(int Left, int Right, int X);

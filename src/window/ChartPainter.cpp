@@ -100,31 +100,13 @@ TChartLayout ChartLayoutFor(TChartKind Kind, const QFont& Font, int Width, int H
     return ChartLayout(Kind, Width, Height, TextMetricsOf(Font), Names, PlotMinDb, PlotMaxDb);
 }
 
-namespace {
-// The three charts differ only in their kind and the azimuth chart's smoothing.
-void PaintChart(TChartKind Kind, QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
+void PaintChart(QPainter& Canvas, TChartKind Kind, const TAntennaList& Antennas, int PlotMinDb,
                 int PlotMaxDb, bool Smooth, const std::vector<bool>& Hidden) {
     PaintChartScene(Canvas,
                     ChartScene(Kind, Antennas,
                                LayoutOf(Kind, Canvas, Antennas, PlotMinDb, PlotMaxDb), Smooth,
                                PlotMinDb, PlotMaxDb),
                     Hidden);
-}
-} // namespace
-
-void PaintDistanceChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
-                        int PlotMaxDb, const std::vector<bool>& Hidden) {
-    PaintChart(TChartKind::ckDistance, Canvas, Antennas, PlotMinDb, PlotMaxDb, false, Hidden);
-}
-
-void PaintElevationChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
-                         int PlotMaxDb, const std::vector<bool>& Hidden) {
-    PaintChart(TChartKind::ckElevation, Canvas, Antennas, PlotMinDb, PlotMaxDb, false, Hidden);
-}
-
-void PaintAzimuthChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb, int PlotMaxDb,
-                       bool Smooth, const std::vector<bool>& Hidden) {
-    PaintChart(TChartKind::ckAzimuth, Canvas, Antennas, PlotMinDb, PlotMaxDb, Smooth, Hidden);
 }
 
 void PaintChartPaper(QPainter& Canvas) {

@@ -19,16 +19,13 @@ TTextMetrics TextMetricsOf(const QFont& Font);
 TChartLayout ChartLayoutFor(TChartKind Kind, const QFont& Font, int Width, int Height,
                             const TAntennaList& Antennas, int PlotMinDb, int PlotMaxDb);
 
-// The three comparison charts, laid out for the painter's whole device and
-// the painter's font, in black on the white paper of PaintChartPaper. The
-// curve of antenna N is left out when Hidden[N] is set; its legend entry
-// stays, struck through in grey, so that it can be shown again.
-void PaintDistanceChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
-                        int PlotMaxDb, const std::vector<bool>& Hidden = {});
-void PaintElevationChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb,
-                         int PlotMaxDb, const std::vector<bool>& Hidden = {});
-void PaintAzimuthChart(QPainter& Canvas, const TAntennaList& Antennas, int PlotMinDb, int PlotMaxDb,
-                       bool Smooth, const std::vector<bool>& Hidden = {});
+// The chart of Kind, laid out for the painter's whole device and the
+// painter's font, in black on the white paper of PaintChartPaper; Smooth
+// counts only for a kind that is Smoothable. The curve of antenna N is left
+// out when Hidden[N] is set; its legend entry stays, struck through in grey,
+// so that it can be shown again.
+void PaintChart(QPainter& Canvas, TChartKind Kind, const TAntennaList& Antennas, int PlotMinDb,
+                int PlotMaxDb, bool Smooth, const std::vector<bool>& Hidden = {});
 
 // Draws a chart's scene as the three charts are drawn (the series hidden
 // where Hidden says so).

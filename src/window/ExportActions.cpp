@@ -2,6 +2,7 @@
 
 #include "engine/DataExport.h"
 #include "engine/OutputFiles.h"
+#include "plots/ChartKinds.h"
 #include "window/PictureExport.h"
 #include "window/VantreoForm.h"
 #include "components/Paths.h"
@@ -130,7 +131,7 @@ void TExportActions::ExportMapData(int N) {
 // window's size, so that saved pictures compare.
 void TExportActions::SaveChart(TChartKind Kind, bool Svg) {
     ExportTo(Svg ? "Save chart as SVG" : "Save chart as PNG",
-             Form.RootFolder() + ChartBaseName(Kind) + (Svg ? ".svg" : ".png"),
+             Form.RootFolder() + ChartKindInfo(Kind).BaseName + (Svg ? ".svg" : ".png"),
              Svg ? "SVG image (*.svg)" : "PNG image (*.png)",
              [this, Kind, Svg](const std::string& FileName) {
                  TChartPicture Chart;
@@ -145,7 +146,8 @@ void TExportActions::SaveChart(TChartKind Kind, bool Svg) {
 }
 
 void TExportActions::ExportChartData(TChartKind Kind) {
-    const bool ByAzimuth = Kind == TChartKind::ckAzimuth;
+    // The table behind the curves: per elevation or per azimuth degree.
+    const bool ByAzimuth = ChartKindInfo(Kind).Source == TCurveSource::csAzimuth;
     ExportTo("Export data as CSV",
              Form.RootFolder() + (ByAzimuth ? "azimuth-curves.csv" : "elevation-curves.csv"),
              "CSV (*.csv)", [this, ByAzimuth](const std::string& FileName) {

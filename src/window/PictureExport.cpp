@@ -4,6 +4,7 @@
 #include "cli/Window.h"
 #include "components/Errors.h"
 #include "components/Paths.h"
+#include "plots/ChartKinds.h"
 #include "window/AntennaTabPainter.h"
 #include "window/ChartPainter.h"
 #include "window/ColourBar.h"
@@ -22,20 +23,10 @@
 namespace vantreo {
 
 namespace {
-void PaintChart(QPainter& Canvas, const TChartPicture& Chart, const TAntennaList& Antennas) {
+void PaintPicture(QPainter& Canvas, const TChartPicture& Chart, const TAntennaList& Antennas) {
     Canvas.fillRect(0, 0, Chart.Size.width(), Chart.Size.height(), Qt::white);
     Canvas.setFont(Chart.Font);
-    switch (Chart.Kind) {
-    case TChartKind::ckDistance:
-        PaintDistanceChart(Canvas, Antennas, Chart.PlotMinDb, Chart.PlotMaxDb);
-        return;
-    case TChartKind::ckElevation:
-        PaintElevationChart(Canvas, Antennas, Chart.PlotMinDb, Chart.PlotMaxDb);
-        return;
-    case TChartKind::ckAzimuth:
-        PaintAzimuthChart(Canvas, Antennas, Chart.PlotMinDb, Chart.PlotMaxDb, Chart.Smooth);
-        return;
-    }
+    PaintChart(Canvas, Chart.Kind, Antennas, Chart.PlotMinDb, Chart.PlotMaxDb, Chart.Smooth);
 }
 
 QByteArray EncodePng(const QImage& Image) {
@@ -51,7 +42,7 @@ QByteArray ChartPng(const TChartPicture& Chart, const TAntennaList& Antennas) {
     QImage Image(Chart.Size, QImage::Format_RGB32);
     {
         QPainter Canvas(&Image);
-        PaintChart(Canvas, Chart, Antennas);
+        PaintPicture(Canvas, Chart, Antennas);
     }
     return EncodePng(Image);
 }
@@ -64,10 +55,10 @@ QByteArray ChartSvg(const TChartPicture& Chart, const TAntennaList& Antennas) {
     Generator.setOutputDevice(&Buffer);
     Generator.setSize(Chart.Size);
     Generator.setViewBox(QRect(QPoint(0, 0), Chart.Size));
-    Generator.setTitle(QString::fromStdString(ChartBaseName(Chart.Kind)));
+    Generator.setTitle(QString::fromUtf8(ChartKindInfo(Chart.Kind).BaseName));
     {
         QPainter Canvas(&Generator);
-        PaintChart(Canvas, Chart, Antennas);
+        PaintPicture(Canvas, Chart, Antennas);
     }
     return Bytes;
 }
@@ -100,18 +91,6 @@ void WritePicture(const std::string& FileName, const QByteArray& Bytes) {
         FileName, std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())));
 }
 
-std::string ChartBaseName(TChartKind Kind) {
-    switch (Kind) {
-    case TChartKind::ckDistance:
-        return "distance-chart";
-    case TChartKind::ckElevation:
-        return "elevation-chart";
-    case TChartKind::ckAzimuth:
-        break;
-    }
-    return "azimuth-chart";
-}
-
 std::vector<std::string> ExportMapPictures(const TAntennaData& Antenna, const TPolarImages& Images,
                                            const std::string& Folder) {
     const std::string Names[] = {Antenna.Name + DistanceMapPngSuffix,
@@ -139,11 +118,10 @@ std::vector<std::string> ExportChartPictures(const TAntennaList& Antennas,
     TChartPicture Chart;
     Chart.Font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     Chart.PlotMinDb = BottomOfDbAxis(LowNoiseOnly);
-    for (const TChartKind Kind :
-         {TChartKind::ckDistance, TChartKind::ckElevation, TChartKind::ckAzimuth}) {
-        Chart.Kind = Kind;
+    for (const TChartKindInfo& Kind : ChartKinds()) {
+        Chart.Kind = Kind.Kind;
         for (const bool Svg : {false, true}) {
-            const std::string Name = ChartBaseName(Kind) + (Svg ? ".svg" : ".png");
+            const std::string Name = std::string(Kind.BaseName) + (Svg ? ".svg" : ".png");
             WritePicture(Folder + Name,
                          Svg ? ChartSvg(Chart, Antennas) : ChartPng(Chart, Antennas));
             Names.push_back(Name);

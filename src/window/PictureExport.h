@@ -43,9 +43,6 @@ QByteArray LabelledMapPng(const TBitmap32& Image, bool ByElevation, const QFont&
 // Writes the bytes whole or not at all; a failure names the file.
 void WritePicture(const std::string& FileName, const QByteArray& Bytes);
 
-// "distance-chart", "elevation-chart", "azimuth-chart".
-std::string ChartBaseName(TChartKind Kind);
-
 // The batch mode's pictures. Per antenna NAME-dist.png and NAME-elev.png,
 // from the images its reload drew:
 std::vector<std::string> ExportMapPictures(const TAntennaData& Antenna, const TPolarImages& Images,

@@ -149,14 +149,8 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
     MakeGroup(Ui->RadioGroupGoodSignalItem0, Ui->RadioGroupGoodSignalItem1,
               &TFormMain::RadioGroupGoodSignalClick);
 
-    const auto Paint = [this](auto Handler) {
-        return [this, Handler](TPaintBox& Sender, QPainter& Canvas) {
-            (this->*Handler)(Sender, Canvas);
-        };
-    };
-    Ui->PaintBoxDistance->OnPaint = Paint(&TFormMain::PaintBoxDistancePaint);
-    Ui->PaintBoxElevation->OnPaint = Paint(&TFormMain::PaintBoxElevationPaint);
-    Ui->PaintBoxAzimuth->OnPaint = Paint(&TFormMain::PaintBoxAzimuthPaint);
+    for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
+        Box->OnPaint = [this](TPaintBox& Sender, QPainter& Canvas) { PaintChartBox(Sender, Canvas); };
 
     ShowError = [this](const QString& Message) {
         QMessageBox::critical(this, QApplication::applicationName(), Message);
@@ -700,23 +694,10 @@ void TFormMain::PaintAntennaTab(int N, QPainter& Canvas) {
     PaintMapLabels(Canvas, PolarByElevation, Side);
 }
 
-void TFormMain::PaintBoxDistancePaint(TPaintBox&, QPainter& Canvas) {
+void TFormMain::PaintChartBox(TPaintBox& Sender, QPainter& Canvas) {
     PaintChartPaper(Canvas);
-    PaintDistanceChart(Canvas, *FAntennas, PlotMinDb, PlotMaxDb, HiddenCurves());
-    if (!FNotice.empty())
-        PaintChartNotice(Canvas, FNotice);
-}
-
-void TFormMain::PaintBoxElevationPaint(TPaintBox&, QPainter& Canvas) {
-    PaintChartPaper(Canvas);
-    PaintElevationChart(Canvas, *FAntennas, PlotMinDb, PlotMaxDb, HiddenCurves());
-    if (!FNotice.empty())
-        PaintChartNotice(Canvas, FNotice);
-}
-
-void TFormMain::PaintBoxAzimuthPaint(TPaintBox&, QPainter& Canvas) {
-    PaintChartPaper(Canvas);
-    PaintAzimuthChart(Canvas, *FAntennas, PlotMinDb, PlotMaxDb, SmoothAzimuth(), HiddenCurves());
+    PaintChart(Canvas, *ChartKindOf(Sender), *FAntennas, PlotMinDb, PlotMaxDb, SmoothAzimuth(),
+               HiddenCurves());
     if (!FNotice.empty())
         PaintChartNotice(Canvas, FNotice);
 }

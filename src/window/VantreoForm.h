@@ -180,9 +180,8 @@ private:
     void StartReload();
     void PaintBoxAnt0Paint(TPaintBox& Sender, QPainter& Canvas);
     void PaintAntennaTab(int N, QPainter& Canvas);
-    void PaintBoxDistancePaint(TPaintBox& Sender, QPainter& Canvas);
-    void PaintBoxElevationPaint(TPaintBox& Sender, QPainter& Canvas);
-    void PaintBoxAzimuthPaint(TPaintBox& Sender, QPainter& Canvas);
+    // A chart box of any kind: only the row of its kind differs.
+    void PaintChartBox(TPaintBox& Sender, QPainter& Canvas);
 
     // The reload's reports, on the window's thread.
     void ReloadStarted();
