@@ -1,7 +1,12 @@
 #include "window/AntennaPage.h"
 
-#include "window/ColourBar.h"
+#include "plots/AntennaTab.h"
 #include "plots/PolarLayout.h"
+#include "plots/Readout.h"
+#include "window/AntennaTabPainter.h"
+#include "window/ColourBar.h"
+#include "window/PaintBox.h"
+#include "window/PolarLabelsPainter.h"
 
 #include <QEvent>
 
@@ -18,15 +23,41 @@ QRect ToQt(const TRect& R) {
 }
 } // namespace
 
-TAntennaPage::TAntennaPage(int N, std::string Name, QWidget* Parent)
-    : QWidget(Parent), FName(std::move(Name)), FMap(new TPaintBox(this)),
-      FBar(new TColourBar(this)) {
+TAntennaPage::TAntennaPage(int N, std::string Name, const TShown& Shown, QWidget* Parent)
+    : QWidget(Parent), FNumber(N), FShown(Shown), FName(std::move(Name)),
+      FMap(new TPaintBox(this)), FBar(new TColourBar(this)) {
     setObjectName(QStringLiteral("TabSheetAnt%1").arg(N));
     FMap->setObjectName(QStringLiteral("PaintBoxAnt%1").arg(N));
     FMap->SetTag(N);
+    FMap->OnPaint = [this](TPaintBox&, QPainter& Canvas) { PaintMap(Canvas); };
     FBar->setObjectName(QStringLiteral("PaintBoxAntScale%1").arg(N));
     FBar->SetTag(N);
+    ShowMode();
     Arrange();
+}
+
+void TAntennaPage::ShowMode() {
+    FMap->setToolTip(QString::fromStdString(PolarHint(FShown.ByElevation)));
+    FMap->setToolTipDuration(HintHidePause);
+    FMap->update();
+}
+
+void TAntennaPage::PaintMap(QPainter& Canvas) const {
+    if (static_cast<std::size_t>(FNumber) >= FShown.Images.size())
+        return;
+    const int Side = std::min(FMap->width(), FMap->height());
+    PaintPolarImage(Canvas, FShown.Images[static_cast<std::size_t>(FNumber)].Shown(FShown.ByElevation),
+                    Side);
+    PaintMapLabels(Canvas, FShown.ByElevation, Side);
+}
+
+std::string TAntennaPage::ReadoutAt(QPoint At) const {
+    if (FNumber >= FShown.Antennas->Count())
+        return {};
+    const int Side = std::min(FMap->width(), FMap->height());
+    const auto Readout =
+        PolarReadoutAt(FShown.Antennas->Items(FNumber), FShown.ByElevation, At.x(), At.y(), Side);
+    return Readout ? PolarReadoutText(*Readout) : std::string();
 }
 
 QSize TAntennaPage::minimumSizeHint() const {

@@ -9,7 +9,9 @@
 #include "plots/AntennaTab.h"
 #include "window/AntennaTabPainter.h"
 #include "window/ChartPainter.h"
+#include "window/ColourBar.h"
 #include "window/PaintBox.h"
+#include "window/Placement.h"
 #include "window/PolarLabelsPainter.h"
 #include "ui_VantreoForm.h"
 
@@ -35,38 +37,13 @@ namespace vantreo {
 
 namespace {
 constexpr int ReloadDelayMs = 500;
-constexpr int FirstAntennaPage = 3;
-constexpr int PlotMaxDb = TopOfDbAxis;
 // The window's client area as designed, at 96 pixels per inch.
 constexpr QSize DesignSize(564, 547);
-// The smallest chart that stays readable, in text heights.
-constexpr int ChartMinimumWidthInLines = 24;
-constexpr int ChartMinimumHeightInLines = 6;
-// Room for a window manager's title bar and borders, in screen pixels: they
-// do not grow with the application's scale factor.
-constexpr QSize FrameAllowance(8, 32);
 // Between the row of the range and the controls under it.
 constexpr int RangeRowGap = 0;
 
 QString ToQt(const std::string& Text) {
     return QString::fromStdString(Text);
-}
-
-// A tab caption shows '&' as a mnemonic; an antenna name means it literally.
-QString TabCaption(const std::string& Name) {
-    return ToQt(Name).replace('&', "&&");
-}
-
-// The box layout, Layout or one nested in it, that holds Widget itself.
-const QBoxLayout* RowOf(const QLayout* Layout, const QWidget* Widget) {
-    for (int I = 0; Layout != nullptr && I < Layout->count(); ++I) {
-        QLayoutItem* Item = Layout->itemAt(I);
-        if (Item->widget() == Widget)
-            return qobject_cast<const QBoxLayout*>(Layout);
-        if (const QBoxLayout* Row = RowOf(Item->layout(), Widget))
-            return Row;
-    }
-    return nullptr;
 }
 
 // The failure's message, and what became of the reload.
@@ -101,6 +78,7 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
                       [this](TKeptAntenna& Kept) { AntennaKept(Kept); },
                       [this](TReloadEnd& End) { ReloadEnded(End); }}) {
     Ui->setupUi(this);
+    FPages = new TPages(*Ui->PageControlPlots, FShown);
     VI.Loaded();
     if (RememberChoices)
         FSettings = std::make_unique<TWindowSettings>();
@@ -112,28 +90,27 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
     connect(&TimerReload, &QTimer::timeout, this, &TFormMain::TimerReloadTimer);
     connect(Ui->ButtonClose, &QPushButton::clicked, this, &TFormMain::ButtonCloseClick);
     connect(Ui->ButtonRefresh, &QPushButton::clicked, this, &TFormMain::ButtonRefreshClick);
-    connect(Ui->CheckBoxSmoothAz, &QCheckBox::clicked, this, &TFormMain::CheckBoxSmoothAzClick);
     connect(Ui->CheckBoxWatch, &QCheckBox::clicked, this, &TFormMain::CheckBoxWatchClick);
     connect(&TimerWatch, &QTimer::timeout, this, &TFormMain::TimerWatchTimer);
     Ui->CheckBoxWatch->setChecked(Choices.WatchForNewPasses);
     SetCacheEnabled(true);
-    // A page the user picks while a reload runs is where the user stays.
-    connect(Ui->PageControlPlots, &QTabWidget::currentChanged, this, [this] {
-        if (!FArrangingPages)
-            FReturnToAntenna.reset();
-    });
 
     // Chosen before the groups report changes, so that it starts no reload.
     if (Choices.LowNoiseOnly) {
         Ui->RadioGroupGoodSignalItem1->setChecked(true);
         this->LowNoiseOnly = true;
-        PlotMinDb = BottomOfDbAxis(true);
+        FShown.PlotMinDb = BottomOfDbAxis(true);
     }
     if (Choices.PolarByElevation) {
         Ui->RadioGroupPolarItem1->setChecked(true);
-        PolarByElevation = true;
+        FShown.ByElevation = true;
     }
-    Ui->CheckBoxSmoothAz->setChecked(Choices.SmoothAzimuth);
+    FShown.Smooth = Choices.SmoothAzimuth;
+    for (TChartPage* Page : FPages->Charts())
+        if (QCheckBox* Smooth = Page->SmoothChoice()) {
+            Smooth->setChecked(FShown.Smooth);
+            connect(Smooth, &QCheckBox::clicked, this, &TFormMain::CheckBoxSmoothClick);
+        }
 
     // A radio group reports the index of the item chosen, once it changes.
     const auto MakeGroup = [this](QRadioButton* Item0, QRadioButton* Item1, auto Handler) {
@@ -148,9 +125,6 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
     MakeGroup(Ui->RadioGroupPolarItem0, Ui->RadioGroupPolarItem1, &TFormMain::RadioGroupPolarClick);
     MakeGroup(Ui->RadioGroupGoodSignalItem0, Ui->RadioGroupGoodSignalItem1,
               &TFormMain::RadioGroupGoodSignalClick);
-
-    for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
-        Box->OnPaint = [this](TPaintBox& Sender, QPainter& Canvas) { PaintChartBox(Sender, Canvas); };
 
     ShowError = [this](const QString& Message) {
         QMessageBox::critical(this, QApplication::applicationName(), Message);
@@ -206,14 +180,18 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
     FLayoutUnderPages->addLayout(Ui->LayoutControls);
     Ui->LayoutBody->addLayout(FLayoutUnderPages);
 
-    const std::pair<TPaintBox*, TChartKind> Charts[] = {
-        {Ui->PaintBoxDistance, TChartKind::ckDistance},
-        {Ui->PaintBoxElevation, TChartKind::ckElevation},
-        {Ui->PaintBoxAzimuth, TChartKind::ckAzimuth}};
-    for (const auto& [Box, Kind] : Charts) {
-        WatchPointer(*Box);
-        FExports->AddChartActions(*Box, Kind);
+    FInput = new TPageInput(this);
+    FInput->Busy = [this] { return Reloading(); };
+    FInput->OnReadout = [this](const std::string& Text) { SetStatusText(Text); };
+    FInput->OnLegendClick = [this](const std::string& Name) { ToggleCurve(Name); };
+    for (TChartPage* Page : FPages->Charts()) {
+        FInput->Watch(*Page->Box());
+        FExports->AddChartActions(*Page->Box(), Page->Kind());
     }
+    FPages->OnAntennaPageMade = [this](TAntennaPage& Page) {
+        FInput->Watch(*Page.Map());
+        FExports->AddPolarActions(*Page.Map());
+    };
     FormCreate();
     PlaceOnScreen();
     if (FSettings && !FSettings->Geometry().isEmpty())
@@ -227,34 +205,18 @@ void TFormMain::FormCreate() {
     // set otherwise), so the charts' text metrics are the user's.
     setFont(QApplication::font());
     setWindowTitle(windowTitle() + " - V" + ToQt(VI.FileVersion().DisplayText()));
-    FAntennas = std::make_shared<TAntennaList>();
     FitToFont();
 }
 
 void TFormMain::FitToFont() {
-    const int Line = fontMetrics().height();
     FRangeBar->FitToFont();
-    const int ChartWidth = ChartMinimumWidthInLines * Line;
-    for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
-        Box->setMinimumSize(ChartWidth, ChartMinimumHeightInLines * Line);
-    // The tab pages do not pass on how tall a wrapped caption grows as it
-    // narrows: each asks for the lines it needs beside the narrowest chart.
-    for (QLabel* Caption : {Ui->Label1, Ui->Label2, Ui->Label3}) {
-        const QBoxLayout* Row = RowOf(Caption->parentWidget()->layout(), Caption);
-        int Beside = 0;
-        for (int I = 0; Row != nullptr && I < Row->count(); ++I)
-            if (const QWidget* Other = Row->itemAt(I)->widget(); Other != Caption)
-                Beside +=
-                    (Other != nullptr ? Other->sizeHint() : Row->itemAt(I)->sizeHint()).width() +
-                    Row->spacing();
-        Caption->setMinimumHeight(Caption->heightForWidth(ChartWidth - Beside));
-    }
+    FPages->FitToFont();
 }
 
 void TFormMain::changeEvent(QEvent* Event) {
     QWidget::changeEvent(Event);
     // Once FormCreate has set the font and made the list.
-    if (Event->type() == QEvent::FontChange && FAntennas)
+    if (Event->type() == QEvent::FontChange && FRangeBar != nullptr)
         FitToFont();
 }
 
@@ -262,7 +224,7 @@ void TFormMain::changeEvent(QEvent* Event) {
 // the screen), so it follows the layout whenever that has been redone.
 bool TFormMain::event(QEvent* Event) {
     const bool Handled = QWidget::event(Event);
-    if (Event->type() == QEvent::LayoutRequest && FAntennas)
+    if (Event->type() == QEvent::LayoutRequest && FRangeBar != nullptr)
         FitMinimumToScreen();
     return Handled;
 }
@@ -270,16 +232,9 @@ bool TFormMain::event(QEvent* Event) {
 // On a screen too small for every control at its ease the window still fits,
 // and shrinks no further than the screen.
 void TFormMain::FitMinimumToScreen() {
-    const QSize Minimum = minimumSizeHint().boundedTo(PlacementOn(AvailableArea()).size());
+    const QSize Minimum = minimumSizeHint().boundedTo(PlacementOn(AvailableAreaOf(*this, DesignSize)).size());
     if (Minimum != minimumSize())
         setMinimumSize(Minimum);
-}
-
-QRect TFormMain::AvailableArea() const {
-    QScreen* Screen = isVisible() ? screen() : QGuiApplication::screenAt(QCursor::pos());
-    if (Screen == nullptr)
-        Screen = QGuiApplication::primaryScreen();
-    return Screen != nullptr ? Screen->availableGeometry() : QRect(QPoint(0, 0), DesignSize);
 }
 
 QRect TFormMain::PlacementOn(const QRect& Available) const {
@@ -287,7 +242,7 @@ QRect TFormMain::PlacementOn(const QRect& Available) const {
     // room for a title bar and borders is kept.
     QSize Frame = frameGeometry().size() - size();
     if (!isVisible() || Frame.isEmpty())
-        Frame = (QSizeF(FrameAllowance) / devicePixelRatioF()).toSize();
+        Frame = FrameAllowanceOf(*this);
     const QSize Room = (Available.size() - Frame).expandedTo(QSize(1, 1));
     // The design's pages, maps at their design side, and under them the row
     // of the range, which the design did not have.
@@ -301,25 +256,27 @@ QRect TFormMain::PlacementOn(const QRect& Available) const {
 
 void TFormMain::PlaceOnScreen() {
     FitMinimumToScreen();
-    setGeometry(PlacementOn(AvailableArea()));
+    setGeometry(PlacementOn(AvailableAreaOf(*this, DesignSize)));
 }
 
 QWidget* TFormMain::AntennaTab(int N) const {
-    return findChild<QWidget*>(QStringLiteral("TabSheetAnt%1").arg(N));
+    return FPages->Antenna(N);
 }
 
 TPaintBox* TFormMain::PolarView(int N) const {
-    return findChild<TPaintBox*>(QStringLiteral("PaintBoxAnt%1").arg(N));
+    const TAntennaPage* Page = FPages->Antenna(N);
+    return Page != nullptr ? Page->Map() : nullptr;
 }
 
 TPaintBox* TFormMain::ScaleView(int N) const {
-    return findChild<TPaintBox*>(QStringLiteral("PaintBoxAntScale%1").arg(N));
+    const TAntennaPage* Page = FPages->Antenna(N);
+    return Page != nullptr ? Page->Bar() : nullptr;
 }
 
 void TFormMain::showEvent(QShowEvent* Event) {
     QWidget::showEvent(Event);
-    if (!FShown) {
-        FShown = true;
+    if (!FWasShown) {
+        FWasShown = true;
         FormShow();
     }
 }
@@ -341,7 +298,7 @@ void TFormMain::CheckBoxWatchClick(bool Checked) {
     SaveChoices();
     if (Checked && FWatch)
         FWatch->Rebase();
-    else if (Checked && FShown)
+    else if (Checked && FWasShown)
         FWatch.emplace(FRootFolder, WatchTimings);
 }
 
@@ -367,7 +324,7 @@ void TFormMain::closeEvent(QCloseEvent* Event) {
 void TFormMain::SaveChoices() {
     if (FSettings)
         FSettings->SaveChoices(
-            {PolarByElevation, LowNoiseOnly, SmoothAzimuth(), Ui->CheckBoxWatch->isChecked()});
+            {FShown.ByElevation, LowNoiseOnly, FShown.Smooth, Ui->CheckBoxWatch->isChecked()});
 }
 
 void TFormMain::OpenCompareView() {
@@ -375,17 +332,8 @@ void TFormMain::OpenCompareView() {
         FCompareView = new TCompareView(this);
         // As large as designed where the screen allows, over this window
         // and on the screen.
-        const QRect Available = AvailableArea();
-        const QSize Frame = (QSizeF(FrameAllowance) / devicePixelRatioF()).toSize();
-        QRect Placed(QPoint(0, 0), FCompareView->size()
-                                       .boundedTo(Available.size() - Frame)
-                                       .expandedTo(FCompareView->minimumSizeHint()));
-        Placed.moveCenter(geometry().center());
-        Placed.moveRight(std::min(Placed.right(), Available.right() - Frame.width()));
-        Placed.moveBottom(std::min(Placed.bottom(), Available.bottom() - Frame.height()));
-        Placed.moveLeft(std::max(Placed.left(), Available.left()));
-        Placed.moveTop(std::max(Placed.top(), Available.top() + Frame.height()));
-        FCompareView->setGeometry(Placed);
+        FCompareView->setGeometry(
+            PlacementOver(*this, *FCompareView, AvailableAreaOf(*this, DesignSize)));
     }
     OfferAntennasToCompare();
     FCompareView->show();
@@ -397,9 +345,9 @@ void TFormMain::OfferAntennasToCompare() {
     if (!FCompareView)
         return;
     std::vector<std::string> Names;
-    Names.reserve(static_cast<std::size_t>(FAntennas->Count()));
-    for (int N = 0; N < FAntennas->Count(); ++N)
-        Names.push_back(FAntennas->Items(N).Name);
+    Names.reserve(static_cast<std::size_t>(Antennas().Count()));
+    for (int N = 0; N < Antennas().Count(); ++N)
+        Names.push_back(Antennas().Items(N).Name);
     FCompareView->SetSource(FRootFolder, Names);
     FCompareView->SetCacheFolder(FCache ? FCache->Folder() : std::string());
 }
@@ -437,18 +385,16 @@ void TFormMain::ButtonRefreshClick() {
     RequestReload(false);
 }
 
-void TFormMain::CheckBoxSmoothAzClick() {
+// Every chart of a kind that smooths follows the one choice.
+void TFormMain::CheckBoxSmoothClick(bool Checked) {
+    FShown.Smooth = Checked;
     SaveChoices();
-    Ui->PaintBoxAzimuth->update();
-}
-
-bool TFormMain::SmoothAzimuth() const {
-    return Ui->CheckBoxSmoothAz->isChecked();
+    FPages->UpdateCharts();
 }
 
 void TFormMain::RadioGroupGoodSignalClick(int ItemIndex) {
     LowNoiseOnly = ItemIndex != 0;
-    PlotMinDb = BottomOfDbAxis(LowNoiseOnly);
+    FShown.PlotMinDb = BottomOfDbAxis(LowNoiseOnly);
     SaveChoices();
     // The signal range changes how the grids are drawn, not what is read: the
     // grids of a whole reload are drawn anew at once. A reload that runs, or
@@ -469,21 +415,13 @@ void TFormMain::RedrawMaps() {
     FState = TReloadState::rsReloading;
     QApplication::setOverrideCursor(Qt::BusyCursor);
     FExports->SetEnabled(false);
-    FRunner.StartRedraw(Settings, FAntennas);
+    FRunner.StartRedraw(Settings, FShown.Antennas);
 }
 
 void TFormMain::RadioGroupPolarClick(int ItemIndex) {
-    PolarByElevation = ItemIndex == 1;
+    FShown.ByElevation = ItemIndex == 1;
     SaveChoices();
-    for (int N = 0; TPaintBox* View = PolarView(N); ++N) {
-        ApplyPolarHint(*View);
-        View->update();
-    }
-}
-
-void TFormMain::ApplyPolarHint(TPaintBox& Polar) {
-    Polar.setToolTip(ToQt(PolarHint(PolarByElevation)));
-    Polar.setToolTipDuration(HintHidePause);
+    FPages->ShowMode();
 }
 
 void TFormMain::TimerReloadTimer() {
@@ -534,7 +472,7 @@ void TFormMain::StartReload() {
     Settings.WriteFiles = Range().Open();
     FReadRange = Range();
     FIdleStatus.clear();
-    FNotice.clear();
+    FShown.Notice.clear();
     FLastReloadWhole = false;
     FRunner.StartReload(Settings);
 }
@@ -559,15 +497,14 @@ void TFormMain::ReloadEnded(TReloadEnd& End) {
     }
     FState = TReloadState::rsIdle;
     Ui->StatusBar1->showMessage(FIdleStatus);
-    for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
-        Box->update();
+    FPages->UpdateCharts();
     FExports->SetEnabled(true);
     QApplication::restoreOverrideCursor();
     if (Redraw) {
         emit MapsRedrawn();
         return;
     }
-    FReturnToAntenna.reset();
+    FPages->ForgetReturn();
     OfferAntennasToCompare();
     if (!Message.isEmpty())
         ShowError(Message);
@@ -596,8 +533,8 @@ QString TFormMain::TakeReload(const TReloadEnd& End) {
 void TFormMain::TakeRedraw(const TReloadEnd& End) {
     FTotals.FilesNotWritten = End.Totals.FilesNotWritten;
     FTotals.FirstWriteFailure = End.Totals.FirstWriteFailure;
-    if (End.Images.size() == FImages.size())
-        FImages = End.Images;
+    if (End.Images.size() == FShown.Images.size())
+        FShown.Images = End.Images;
     ReportReload(FLastReloadSeconds);
     for (int N = 0; TPaintBox* View = PolarView(N); ++N)
         View->update();
@@ -613,34 +550,16 @@ void TFormMain::ReportReload(double Seconds) {
     FIdleStatus = ToQt(Text);
     // The longer word on a range, for a status bar too narrow for it.
     Ui->StatusBar1->setToolTip(ToQt(RangeFilesNote(Range())));
-    if (FAntennas->Count() == 0)
-        FNotice =
+    if (Antennas().Count() == 0)
+        FShown.Notice =
             Range().Open() ? EmptyTreeText(FRootFolder, Totals.PassFiles) : EmptyRangeText(Range());
 }
 
 void TFormMain::ReloadStarted() {
-    // A reload that follows another at once still returns to the page the
-    // user chose before the first.
-    if (const auto* Page = qobject_cast<TAntennaPage*>(Ui->PageControlPlots->currentWidget()))
-        FReturnToAntenna = Page->AntennaName();
-    RemoveAntennaTabs();
-    FAntennas = std::make_shared<TAntennaList>();
-    FImages.clear();
-    for (TPaintBox* Box : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
-        Box->update();
-}
-
-void TFormMain::RemoveAntennaTabs() {
-    const QScopedValueRollback Arranging(FArrangingPages, true);
-    QTabWidget* Pages = Ui->PageControlPlots;
-    // The chart pages stay current rather than each antenna page in turn.
-    if (Pages->currentIndex() >= FirstAntennaPage)
-        Pages->setCurrentIndex(FirstAntennaPage - 1);
-    while (Pages->count() > FirstAntennaPage) {
-        QWidget* Page = Pages->widget(Pages->count() - 1);
-        Pages->removeTab(Pages->count() - 1);
-        delete Page;
-    }
+    FPages->RemoveAntennas();
+    FShown.Antennas = std::make_shared<TAntennaList>();
+    FShown.Images.clear();
+    FPages->UpdateCharts();
 }
 
 void TFormMain::SetStatusText(const std::string& Text) {
@@ -656,191 +575,25 @@ void TFormMain::AntennaKept(TKeptAntenna& Kept) {
     if (FState == TReloadState::rsClosing)
         return;
     const std::string Name = Kept.Antenna->Name;
-    FAntennas->Add(std::move(Kept.Antenna));
-    FImages.push_back(std::move(Kept.Images));
-    AddAntennaTab(Kept.Number, Name);
-    Ui->PaintBoxDistance->update();
-    Ui->PaintBoxElevation->update();
-    Ui->PaintBoxAzimuth->update();
-}
-
-void TFormMain::AddAntennaTab(int N, const std::string& Name) {
-    auto* Page = new TAntennaPage(N, Name);
-    TPaintBox& Polar = *Page->Map();
-    Polar.OnPaint = [this](TPaintBox& Sender, QPainter& Canvas) {
-        PaintBoxAnt0Paint(Sender, Canvas);
-    };
-    ApplyPolarHint(Polar);
-    WatchPointer(Polar);
-    FExports->AddPolarActions(Polar);
-    const QScopedValueRollback Arranging(FArrangingPages, true);
-    const int Index = Ui->PageControlPlots->insertTab(FirstAntennaPage + N, Page, TabCaption(Name));
-    if (FReturnToAntenna == Name) {
-        Ui->PageControlPlots->setCurrentIndex(Index);
-        FReturnToAntenna.reset();
-    }
-}
-
-void TFormMain::PaintBoxAnt0Paint(TPaintBox& Sender, QPainter& Canvas) {
-    PaintAntennaTab(Sender.Tag(), Canvas);
-}
-
-void TFormMain::PaintAntennaTab(int N, QPainter& Canvas) {
-    const TPaintBox* Polar = PolarView(N);
-    if (N >= static_cast<int>(FImages.size()) || Polar == nullptr)
-        return;
-    const int Side = std::min(Polar->width(), Polar->height());
-    PaintPolarImage(Canvas, Images(N).Shown(PolarByElevation), Side);
-    PaintMapLabels(Canvas, PolarByElevation, Side);
-}
-
-void TFormMain::PaintChartBox(TPaintBox& Sender, QPainter& Canvas) {
-    PaintChartPaper(Canvas);
-    PaintChart(Canvas, *ChartKindOf(Sender), *FAntennas, PlotMinDb, PlotMaxDb, SmoothAzimuth(),
-               HiddenCurves());
-    if (!FNotice.empty())
-        PaintChartNotice(Canvas, FNotice);
-}
-
-std::vector<bool> TFormMain::HiddenCurves() const {
-    std::vector<bool> Hidden(static_cast<std::size_t>(FAntennas->Count()));
-    for (int N = 0; N < FAntennas->Count(); ++N)
-        Hidden[static_cast<std::size_t>(N)] = FHiddenNames.contains(FAntennas->Items(N).Name);
-    return Hidden;
+    FShown.Antennas->Add(std::move(Kept.Antenna));
+    FShown.Images.push_back(std::move(Kept.Images));
+    FPages->AddAntenna(Kept.Number, Name);
+    FPages->UpdateCharts();
 }
 
 bool TFormMain::CurveShown(int N) const {
-    return N < FAntennas->Count() && !FHiddenNames.contains(FAntennas->Items(N).Name);
+    return N < Antennas().Count() && !FShown.HiddenNames.contains(Antennas().Items(N).Name);
 }
 
-bool TFormMain::ToggleCurveAt(const TPaintBox& Box, const QPoint& At) {
-    const TChartLayout Layout = ChartLayoutFor(*ChartKindOf(Box), Box.font(), Box.width(),
-                                               Box.height(), *FAntennas, PlotMinDb, PlotMaxDb);
-    for (std::size_t N = 0; N < Layout.Legend.size(); ++N) {
-        const TLegendEntry& Entry = Layout.Legend[N];
-        if (!QRect(Entry.TopLeft.X, Entry.TopLeft.Y, Entry.Width, Layout.Frame.H).contains(At))
-            continue;
-        if (!FHiddenNames.erase(Entry.Name))
-            FHiddenNames.insert(Entry.Name);
-        for (TPaintBox* Chart : {Ui->PaintBoxDistance, Ui->PaintBoxElevation, Ui->PaintBoxAzimuth})
-            Chart->update();
-        return true;
-    }
-    return false;
+void TFormMain::ToggleCurve(const std::string& Name) {
+    if (!FShown.HiddenNames.erase(Name))
+        FShown.HiddenNames.insert(Name);
+    FPages->UpdateCharts();
 }
 
 QString TFormMain::ChartValuesTip(const TPaintBox& Box, QPoint At) const {
-    const std::optional<TChartKind> Kind = ChartKindOf(Box);
-    if (!Kind)
-        return {};
-    const TChartFrame Frame = ChartLayoutFor(*Kind, Box.font(), Box.width(), Box.height(),
-                                             *FAntennas, PlotMinDb, PlotMaxDb)
-                                  .Frame;
-    const std::optional<TChartValues> Values =
-        ChartValuesAt(*Kind, *FAntennas, Frame, SmoothAzimuth(), At.x(), At.y(), HiddenCurves());
-    if (!Values || Values->Readings.empty())
-        return {};
-    // On white whatever the tooltip's colours, as the curves are drawn.
-    QString Tip = "<table bgcolor=\"#ffffff\" cellspacing=\"0\" cellpadding=\"1\">"
-                  "<tr><td><font color=\"#000000\"><b>" +
-                  ToQt(ChartValuesHeading(*Values)).toHtmlEscaped() + "</b></font></td></tr>";
-    for (const TCurveReading& Reading : Values->Readings) {
-        const QColor Colour(Reading.Colour.R, Reading.Colour.G, Reading.Colour.B);
-        Tip += "<tr><td><font color=\"" + Colour.name() + "\">\u25A0 " +
-               ToQt(CurveReadingText(Reading)).toHtmlEscaped() + "</font></td></tr>";
-    }
-    return Tip + "</table>";
-}
-
-void TFormMain::WatchPointer(TPaintBox& Box) {
-    Box.setMouseTracking(true);
-    Box.installEventFilter(this);
-    Box.setContextMenuPolicy(Qt::ActionsContextMenu);
-    // Reachable by Tab, so that the keyboard opens its menu too.
-    Box.setFocusPolicy(Qt::StrongFocus);
-}
-
-void TFormMain::ShowContextMenu(QWidget& Box) {
-    const QPoint Centre(Box.width() / 2, Box.height() / 2);
-    QContextMenuEvent Menu(QContextMenuEvent::Keyboard, Centre, Box.mapToGlobal(Centre));
-    QApplication::sendEvent(&Box, &Menu);
-}
-
-// A reload replaces and fills the list while events run: read-outs and
-// exports wait until it has ended, so they never see a record mid-fill.
-bool TFormMain::eventFilter(QObject* Watched, QEvent* Event) {
-    auto* Box = qobject_cast<TPaintBox*>(Watched);
-    if (Box != nullptr && Event->type() == QEvent::KeyPress) {
-        // The Menu key and Shift+F10 open the context menu, as everywhere.
-        const auto* Key = static_cast<QKeyEvent*>(Event);
-        if (Key->key() == Qt::Key_Menu ||
-            (Key->key() == Qt::Key_F10 && Key->modifiers() == Qt::ShiftModifier)) {
-            ShowContextMenu(*Box);
-            return true;
-        }
-    }
-    if (Box != nullptr && !Reloading()) {
-        if (Event->type() == QEvent::MouseButtonPress && ChartKindOf(*Box) &&
-            static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton &&
-            ToggleCurveAt(*Box, static_cast<QMouseEvent*>(Event)->position().toPoint()))
-            return true;
-        if (Event->type() == QEvent::MouseMove) {
-            const QPoint At = static_cast<QMouseEvent*>(Event)->position().toPoint();
-            ShowReadout(*Box, At.x(), At.y());
-        } else if (Event->type() == QEvent::Leave) {
-            SetStatusText({});
-        } else if (Event->type() == QEvent::ToolTip && ChartKindOf(*Box)) {
-            const auto* Help = static_cast<QHelpEvent*>(Event);
-            return ShowLegendTip(*Box, Help->pos(), Help->globalPos());
-        }
-    }
-    return QWidget::eventFilter(Watched, Event);
-}
-
-bool TFormMain::ShowLegendTip(const TPaintBox& Box, const QPoint& At, const QPoint& GlobalAt) {
-    const TChartLayout Layout = ChartLayoutFor(*ChartKindOf(Box), Box.font(), Box.width(),
-                                               Box.height(), *FAntennas, PlotMinDb, PlotMaxDb);
-    for (const TLegendEntry& Entry : Layout.Legend) {
-        const QRect Area(Entry.TopLeft.X, Entry.TopLeft.Y, Entry.Width, Layout.Frame.H);
-        if (Entry.Elided() && Area.contains(At)) {
-            QToolTip::showText(GlobalAt, ToQt(Entry.Name), const_cast<TPaintBox*>(&Box), Area);
-            return true;
-        }
-    }
-    // Elsewhere over the plot: every curve's value under the pointer.
-    if (const QString Values = ChartValuesTip(Box, At); !Values.isEmpty())
-        QToolTip::showText(GlobalAt, Values, const_cast<TPaintBox*>(&Box));
-    else
-        QToolTip::hideText();
-    return true;
-}
-
-std::optional<TChartKind> TFormMain::ChartKindOf(const TPaintBox& Box) const {
-    if (&Box == Ui->PaintBoxDistance)
-        return TChartKind::ckDistance;
-    if (&Box == Ui->PaintBoxElevation)
-        return TChartKind::ckElevation;
-    if (&Box == Ui->PaintBoxAzimuth)
-        return TChartKind::ckAzimuth;
-    return std::nullopt;
-}
-
-void TFormMain::ShowReadout(const TPaintBox& Box, int X, int Y) {
-    std::string Text;
-    if (const std::optional<TChartKind> Kind = ChartKindOf(Box)) {
-        const TChartFrame Frame = ChartLayoutFor(*Kind, Box.font(), Box.width(), Box.height(),
-                                                 *FAntennas, PlotMinDb, PlotMaxDb)
-                                      .Frame;
-        if (const auto Readout = ChartReadoutAt(*Kind, *FAntennas, Frame, SmoothAzimuth(),
-                                                PlotMinDb, PlotMaxDb, X, Y))
-            Text = ChartReadoutText(*Readout);
-    } else if (Box.Tag() < FAntennas->Count()) {
-        const int Side = std::min(Box.width(), Box.height());
-        if (const auto Readout =
-                PolarReadoutAt(FAntennas->Items(Box.Tag()), PolarByElevation, X, Y, Side))
-            Text = PolarReadoutText(*Readout);
-    }
-    SetStatusText(Text);
+    const auto* Page = qobject_cast<const TChartPage*>(Box.parentWidget());
+    return Page != nullptr ? Page->ValuesTip(At) : QString();
 }
 
 } // namespace vantreo

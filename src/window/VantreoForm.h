@@ -4,7 +4,11 @@
 #include "engine/ReloadCycle.h"
 #include "engine/TreeWatch.h"
 #include "window/OpenFolderButton.h"
+#include "window/ChartPage.h"
+#include "window/PageInput.h"
+#include "window/Pages.h"
 #include "window/RangeBar.h"
+#include "window/Shown.h"
 #include "window/ReloadRunner.h"
 #include "window/WindowSettings.h"
 #include "components/VersInfo.h"
@@ -66,10 +70,12 @@ public:
     ~TFormMain() override;
 
     bool Closing() const { return FState == TReloadState::rsClosing; }
-    const TAntennaList& Antennas() const { return *FAntennas; }
+    const TAntennaList& Antennas() const { return *FShown.Antennas; }
     // The polar images of kept antenna N, as its tab shows them.
-    const TPolarImages& Images(int N) const { return FImages.at(static_cast<std::size_t>(N)); }
-    int ImagesShown() const { return static_cast<int>(FImages.size()); }
+    const TPolarImages& Images(int N) const {
+        return FShown.Images.at(static_cast<std::size_t>(N));
+    }
+    int ImagesShown() const { return static_cast<int>(FShown.Images.size()); }
     bool Reloading() const {
         return FState == TReloadState::rsReloading || FState == TReloadState::rsReloadQueued;
     }
@@ -110,13 +116,13 @@ public:
     // abscissa in its colour, as rich text; empty outside the plot box.
     QString ChartValuesTip(const TPaintBox& Box, QPoint At) const;
     // The message the charts show after a reload found no antenna.
-    QString ChartNotice() const { return QString::fromStdString(FNotice); }
+    QString ChartNotice() const { return QString::fromStdString(FShown.Notice); }
 
     // What the exports read when they run: the choices shown, the settings
     // store (null when choices are not remembered), and where a message goes.
-    bool ByElevation() const { return PolarByElevation; }
-    int PlotMinimumDb() const { return PlotMinDb; }
-    bool SmoothAzimuth() const;
+    bool ByElevation() const { return FShown.ByElevation; }
+    int PlotMinimumDb() const { return FShown.PlotMinDb; }
+    bool SmoothAzimuth() const { return FShown.Smooth; }
     TWindowSettings* Settings() const { return FSettings.get(); }
     void ShowStatus(const std::string& Text) { SetStatusText(Text); }
 
@@ -152,9 +158,6 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     bool event(QEvent* Event) override;
-    // Forwards the pointer over the polar views and charts to the read-out,
-    // and names shortened legend entries in a tooltip.
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
 
@@ -162,7 +165,7 @@ private:
     void FormShow();
     void ButtonCloseClick();
     void ButtonRefreshClick();
-    void CheckBoxSmoothAzClick();
+    void CheckBoxSmoothClick(bool Checked);
     void CheckBoxWatchClick(bool Checked);
     // Looks at the tree; reloads once new passes have been quiet for the
     // quiet time.
@@ -178,10 +181,6 @@ private:
     // range: what it reads is no longer wanted).
     void RequestReload(bool Cancel);
     void StartReload();
-    void PaintBoxAnt0Paint(TPaintBox& Sender, QPainter& Canvas);
-    void PaintAntennaTab(int N, QPainter& Canvas);
-    // A chart box of any kind: only the row of its kind differs.
-    void PaintChartBox(TPaintBox& Sender, QPainter& Canvas);
 
     // The reload's reports, on the window's thread.
     void ReloadStarted();
@@ -198,36 +197,21 @@ private:
     void OfferAntennasToCompare();
     void FillRecentMenu();
     void SaveChoices();
-    // Opens the box's context menu where the keyboard asked for it.
-    void ShowContextMenu(QWidget& Box);
-    bool ToggleCurveAt(const TPaintBox& Box, const QPoint& At);
-    std::vector<bool> HiddenCurves() const;
-    void RemoveAntennaTabs();
-    void AddAntennaTab(int N, const std::string& Name);
-    void ApplyPolarHint(TPaintBox& Polar);
+    // Hides the curves of the antenna of this name, or shows them again.
+    void ToggleCurve(const std::string& Name);
+
     // Minimum sizes that keep the charts readable in the current font.
     void FitToFont();
     // Centres the window on the screen under the pointer.
     void PlaceOnScreen();
     void FitMinimumToScreen();
-    // The window's screen once shown, before that the one under the pointer.
-    QRect AvailableArea() const;
-
-    // Read-out under the pointer, and the legend's tooltips.
-    void WatchPointer(TPaintBox& Box);
-    void ShowReadout(const TPaintBox& Box, int X, int Y);
-    bool ShowLegendTip(const TPaintBox& Box, const QPoint& At, const QPoint& GlobalAt);
-    std::optional<TChartKind> ChartKindOf(const TPaintBox& Box) const;
 
     std::unique_ptr<Ui::TFormMain> Ui;
     // Null when choices are not remembered.
     std::unique_ptr<TWindowSettings> FSettings;
     TOpenFolderButton* FOpenButton = nullptr;
-    // Names of the antennas whose curves the user has hidden.
-    std::set<std::string> FHiddenNames;
     // What the status bar shows between reloads and read-outs.
     QString FIdleStatus;
-    std::string FNotice;
     TVersionInfoResource VI;
     QTimer TimerReload;
     QTimer TimerWatch;
@@ -235,26 +219,18 @@ private:
     std::optional<TTreeWatch> FWatch;
     std::string FRootFolder;
     TReloadState FState = TReloadState::rsIdle;
-    // What the window shows: its own copies of the antennas the reload kept,
-    // their images and the totals. A redraw reads the list on the reload
-    // thread; it changes only when a reload starts.
-    std::shared_ptr<TAntennaList> FAntennas;
-    std::vector<TPolarImages> FImages;
+    // What the pages draw from; the totals of the reload shown.
+    TShown FShown;
     TReloadTotals FTotals;
-    bool PolarByElevation = false;
+    TPages* FPages;
+    TPageInput* FInput;
     bool LowNoiseOnly = false;
-    int PlotMinDb = 0;
-    bool FShown = false;
+    bool FWasShown = false;
     // The last reload read every folder without a failure: its grids can be
     // drawn anew for another signal range instead of reading the tree again.
     bool FLastReloadWhole = false;
     double FLastReloadSeconds = 0;
     int FReloadsRun = 0;
-    // The antenna whose page was current when the reload started: its page
-    // becomes current again as soon as the reload keeps it.
-    std::optional<std::string> FReturnToAntenna;
-    // Set while the window itself removes and adds pages.
-    bool FArrangingPages = false;
     TExportActions* FExports;
     // The row of the range and the controls under the pages.
     QVBoxLayout* FLayoutUnderPages;
