@@ -59,4 +59,22 @@ std::string EmptyTreeText(const std::string& RootFolder, std::int64_t PassFilesF
            Expected;
 }
 
+std::string ReloadFailureText(const std::string& Failure) {
+    return Failure + "\n\nThe reload stopped here. Antennas read before this failure are shown, "
+                     "and their files were written.";
+}
+
+std::string UnreadableFoldersText(const std::vector<TFolderFailure>& Folders) {
+    constexpr std::size_t Listed = 15;
+    std::string Text =
+        Folders.size() == 1
+            ? "This folder could not be read; antennas in or below it are missing:\n"
+            : "These folders could not be read; antennas in or below them are missing:\n";
+    for (std::size_t I = 0; I < Folders.size() && I < Listed; ++I)
+        Text += "\n" + Folders[I].Folder + ": " + Folders[I].Cause;
+    if (Folders.size() > Listed)
+        Text += "\n... and " + std::to_string(Folders.size() - Listed) + " more.";
+    return Text;
+}
+
 } // namespace vantreo

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vantreo {
 
@@ -25,5 +26,11 @@ std::string WriteFailureText(const TReloadTotals& Totals, const std::string& Out
 // The message over empty charts: which folder was read, what was expected,
 // and whether pass files were there but gave no sample.
 std::string EmptyTreeText(const std::string& RootFolder, std::int64_t PassFilesFound);
+
+// A failure that ended a reload, and what became of the reload.
+std::string ReloadFailureText(const std::string& Failure);
+
+// The folders a reload could not list, at most a screenful of them.
+std::string UnreadableFoldersText(const std::vector<TFolderFailure>& Folders);
 
 } // namespace vantreo

@@ -86,6 +86,25 @@ public:
     std::vector<std::string> Progress_;
 };
 
+// One folder or many, and no more than a screenful named.
+TEST(ReloadReport, UnreadableFoldersAreListedUpToAScreenful) {
+    const auto Folders = [](std::size_t Count) {
+        std::vector<TFolderFailure> List;
+        for (std::size_t I = 0; I < Count; ++I)
+            List.push_back({"/st/f" + std::to_string(I) + "/", "cannot open the folder"});
+        return List;
+    };
+    EXPECT_EQ(UnreadableFoldersText(Folders(1)),
+              "This folder could not be read; antennas in or below it are missing:\n\n"
+              "/st/f0/: cannot open the folder");
+    const std::string Many = UnreadableFoldersText(Folders(17));
+    EXPECT_EQ(Many.rfind("These folders could not be read", 0), 0u);
+    EXPECT_NE(Many.find("/st/f14/"), std::string::npos);
+    EXPECT_EQ(Many.find("/st/f15/"), std::string::npos);
+    EXPECT_TRUE(Many.ends_with("\n... and 2 more.")) << Many;
+    EXPECT_EQ(UnreadableFoldersText(Folders(15)).find("more."), std::string::npos);
+}
+
 TEST(ReloadCycle, ReportsProgressTotalsAndColourNumbers) {
     test::TTempDir Root;
     const std::string Out = Root.MakeDir("out");
