@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "components/Paths.h"
+#include "data/PassPair.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -221,8 +222,8 @@ void WritePassPair(const TTempDir& Dir, const std::string& Prefix,
         Pass += "t " + std::to_string(Az) + " " + std::to_string(El) + "\n";
         Telem += "9000 f 12000 " + std::to_string(Noise) + "\n";
     }
-    Dir.Write(Prefix + "pass.dat", Pass);
-    Dir.Write(Prefix + "telem.dat", Telem);
+    Dir.Write(PassFileName(Prefix), Pass);
+    Dir.Write(TelemFileName(Prefix), Telem);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "components/BmpWriter.h"
 #include "components/Errors.h"
 #include "components/Paths.h"
+#include "data/PassPair.h"
 #include "data/PassPipeline.h"
 #include "data/PassReader.h"
 #include "data/PassResult.h"
@@ -16,10 +17,6 @@
 #include <unordered_set>
 
 namespace vantreo {
-
-namespace {
-constexpr std::size_t PassSuffixLength = 4; // the letters that matched "pass"
-} // namespace
 
 TReloadCycle::TReloadCycle(TReloadDriver& Driver) : FDriver(Driver) {
     TreeScannerFolders.SetFileMask(PassFileMask);
@@ -46,12 +43,6 @@ std::string TReloadCycle::AntennaName(const std::string& FolderPath) {
     if (!Name.empty() && Name.back() == PathDelim)
         Name.pop_back();
     return ExtractFileName(Name);
-}
-
-std::string TReloadCycle::PassPrefix(const std::string& PassFileName) {
-    std::string Prefix = RemoveFileExt(PassFileName);
-    Prefix.resize(Prefix.size() - std::min(Prefix.size(), PassSuffixLength));
-    return Prefix;
 }
 
 void TReloadCycle::Run(const TReloadSettings& Settings, std::unique_ptr<TAntennaList>& Antennas) {

@@ -17,9 +17,6 @@
 
 namespace vantreo {
 
-// The files that make a folder an antenna: each names a recorded pass.
-constexpr const char* PassFileMask = "*pass.dat";
-
 // What one kept antenna took, for reports.
 struct TAntennaReport {
     int PassPairs = 0;
@@ -150,8 +147,6 @@ public:
 
     // The antenna's name from its folder path: the last component.
     static std::string AntennaName(const std::string& FolderPath);
-    // The pass prefix from a pass file's path: without extension and "pass".
-    static std::string PassPrefix(const std::string& PassFileName);
 
 private:
     void TreeScannerFoldersDirectoryFound(TTreeScanner& Sender);

@@ -14,19 +14,11 @@
 namespace vantreo {
 namespace {
 
-TEST(ReloadCycle, NamesAndPrefixes) {
+TEST(ReloadCycle, AntennaNames) {
     const std::pair<const char*, const char*> Names[] = {
         {"/data/Antenna A/", "Antenna A"}, {"/data/x/Roof/", "Roof"}, {"rel/", "rel"}, {"/", ""}};
     for (const auto& [Folder, Name] : Names)
         EXPECT_EQ(TReloadCycle::AntennaName(Folder), Name) << Folder;
-    const std::pair<const char*, const char*> Prefixes[] = {
-        {"/d/NOAA19-1000pass.dat", "/d/NOAA19-1000"},
-        {"/d/pass.dat", "/d/"},
-        {"/d/XPASS.DAT", "/d/X"},
-        {"/d.x/a.pass.dat", "/d.x/a."},
-    };
-    for (const auto& [File, Prefix] : Prefixes)
-        EXPECT_EQ(TReloadCycle::PassPrefix(File), Prefix) << File;
 }
 
 using test::WritePassPair;

@@ -5,6 +5,7 @@
 #include "Simulator.h"
 
 #include "components/Text.h"
+#include "data/PassPair.h"
 
 #include <algorithm>
 #include <array>
@@ -385,8 +386,8 @@ TSimSummary WriteAntennaTree(const TSimSettings& Settings) {
                 SimulatePass(Sky, Passes[P], Settings.Antennas[A], Settings, Layout, Random);
             const std::string PassText = PassFileText(Sim);
             const std::string TelemText = TelemFileText(Sim);
-            WriteFileAtomically(Folder + Sim.Prefix + "pass.dat", PassText);
-            WriteFileAtomically(Folder + Sim.Prefix + "telem.dat", TelemText);
+            WriteFileAtomically(PassFileName(Folder + Sim.Prefix), PassText);
+            WriteFileAtomically(TelemFileName(Folder + Sim.Prefix), TelemText);
             ++Summary.Passes;
             Summary.Lines += std::ssize(Sim.Lines);
             Summary.Bytes += std::ssize(PassText) + std::ssize(TelemText);
