@@ -44,6 +44,12 @@ inline std::string_view Copy(std::string_view S, std::int64_t Index, std::int64_
     return {S.data() + (Index - 1), static_cast<std::size_t>(Length)};
 }
 
+// Division rounding toward minus infinity, as days and times before 1970 need.
+inline std::int64_t FloorDiv(std::int64_t A, std::int64_t B) {
+    const std::int64_t Q = A / B;
+    return (A % B != 0 && (A < 0) != (B < 0)) ? Q - 1 : Q;
+}
+
 // Round to the nearest integer, halves going to the even neighbour (2.5 gives 2).
 // Adding and taking away 2^52 leaves no bits behind the point, and the
 // addition rounds as every double operation does: to nearest, halves to even.

@@ -105,7 +105,7 @@ void AppendCenti(std::string& S, std::int32_t Centi) {
 // four characters, so a data line can never pass for a header.
 void AppendTimeOfDay(std::string& S, std::int64_t Tick, int Rate) {
     const std::int64_t Seconds = FloorDiv(Tick, Rate);
-    const std::int64_t OfDay = Seconds - FloorDiv(Seconds, 86400) * 86400;
+    const std::int64_t OfDay = Seconds - FloorDiv(Seconds, SecondsPerDay) * SecondsPerDay;
     AppendTwoDigits(S, OfDay / 3600);
     S += ':';
     AppendTwoDigits(S, OfDay / 60 % 60);
@@ -127,18 +127,15 @@ void AppendGeo(std::string& S, const TGeoSample& Geo, int Rate) {
 }
 
 std::string DateText(std::int64_t Day, char Separator) {
-    int Year = 0;
-    int Month = 0;
-    int DayOfMonth = 0;
-    CivilFromDays(Day, Year, Month, DayOfMonth);
+    const TCivilDate Date = CivilFromDays(Day);
     std::string S;
-    AppendInt(S, Year);
+    AppendInt(S, Date.Year);
     if (Separator != 0)
         S += Separator;
-    AppendTwoDigits(S, Month);
+    AppendTwoDigits(S, Date.Month);
     if (Separator != 0)
         S += Separator;
-    AppendTwoDigits(S, DayOfMonth);
+    AppendTwoDigits(S, Date.Day);
     return S;
 }
 
@@ -229,8 +226,8 @@ TSimPass SimulatePass(const TSky& Sky, const TSkyPass& Pass, const TAntennaModel
         Lines = std::max<std::int64_t>(Lines, MinSynchronisedLines(Layout.SyncPhase));
 
     const std::int64_t Seconds = FloorDiv(FirstTick, Rate);
-    const std::int64_t Day = Sky.StartDay() + FloorDiv(Seconds, 86400);
-    const std::int64_t OfDay = Seconds - FloorDiv(Seconds, 86400) * 86400;
+    const std::int64_t Day = Sky.StartDay() + FloorDiv(Seconds, SecondsPerDay);
+    const std::int64_t OfDay = Seconds - FloorDiv(Seconds, SecondsPerDay) * SecondsPerDay;
     std::string Clock;
     AppendTwoDigits(Clock, OfDay / 3600);
     AppendTwoDigits(Clock, OfDay / 60 % 60);
