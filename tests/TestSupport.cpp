@@ -162,11 +162,9 @@ std::string TTempDir::Write(std::string_view RelativeName, std::string_view Cont
 }
 
 std::string TTempDir::MakeDir(std::string_view RelativeName) const {
-    std::string Full = FPath + std::string(RelativeName);
+    const std::string Full = FPath + std::string(RelativeName);
     std::filesystem::create_directories(ToFsPath(Full));
-    if (Full.back() != PathDelim)
-        Full += PathDelim;
-    return Full;
+    return WithTrailingDelim(Full);
 }
 
 std::string ReadWholeFile(const std::string& Path) {

@@ -254,10 +254,7 @@ std::string RootFolderOf(const TCommandLine& Line) {
     // antenna there, not a name that hides its files or climbs out.
     std::error_code Ec;
     const std::filesystem::path Absolute = std::filesystem::absolute(ToFsPath(Line.Root), Ec);
-    std::string Root = Ec ? Line.Root : FromFsPath(Absolute.lexically_normal());
-    if (Root.empty() || Root.back() != PathDelim)
-        Root += PathDelim;
-    return Root;
+    return WithTrailingDelim(Ec ? Line.Root : FromFsPath(Absolute.lexically_normal()));
 }
 
 } // namespace vantreo

@@ -366,9 +366,7 @@ TSimSummary WriteAntennaTree(const TSimSettings& Settings) {
     const TSky Sky(DefaultSatellites(), Settings.Station, Settings.StartDay);
     const std::vector<TSkyPass> Passes =
         Sky.FindPasses(Settings.PassesPerAntenna, Settings.MinPeakElevation);
-    std::string Root = Settings.OutputFolder;
-    if (Root.back() != PathDelim)
-        Root += PathDelim;
+    const std::string Root = WithTrailingDelim(Settings.OutputFolder);
     TSimSummary Summary;
     for (std::size_t A = 0; A < Settings.Antennas.size(); ++A) {
         const std::string Folder = Root + Settings.Antennas[A].Name + PathDelim;
