@@ -245,7 +245,6 @@ int ExportRange(const TCommandLine& Line, TReloadSettings Settings, TExporter& E
                 std::unique_ptr<TAntennaList>& Antennas, std::ostream& Out, std::ostream& Err) {
     Settings.Range = Line.Range;
     Settings.TimePasses = true;
-    Settings.WriteFiles = false;
     TRangeExportDriver Driver(Exporter);
     TReloadCycle Cycle(Driver);
     int Status = 0;

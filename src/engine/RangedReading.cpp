@@ -40,7 +40,6 @@ TRangedReading ReadRange(const std::string& RootFolder, const TTimeRange& Range,
     Settings.Range = Range;
     Settings.TimePasses = true;
     Settings.OnlyAntenna = OnlyAntenna;
-    Settings.WriteFiles = false;
     Settings.Cache = Cache;
     TRangeDriver Driver(Reading, Cancel);
     TReloadCycle Cycle(Driver);

@@ -117,7 +117,7 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     FTotals.PassPairs += FCurrent.PassPairs;
     FTotals.Samples += FCurrent.Samples;
     FDriver.AntennaKept(Number, Antenna, FCurrent);
-    if (FSettings.WriteFiles)
+    if (FSettings.WritesFiles())
         WriteOutput([&] { WriteHorizonFile(Antenna, FSettings.OutputFolder); });
     FDriver.AntennaWritten(Number, Antenna, *Written);
     if (!FSettings.KeepGrids)
@@ -149,7 +149,7 @@ void TReloadCycle::SelectByTime() {
 }
 
 void TReloadCycle::WriteImages(const TAntennaData& Antenna, const TPolarImages& Images) {
-    if (!FSettings.WriteFiles)
+    if (!FSettings.WritesFiles())
         return;
     // Each file on its own, so that where writing may fail every one is tried.
     const std::string Prefix = FSettings.OutputFolder + Antenna.Name;
@@ -166,7 +166,7 @@ void TReloadCycle::Redraw(const TReloadSettings& Settings, const TAntennaList& A
         TPolarImages& Images = FImages[static_cast<std::size_t>(N)];
         Images = RenderPolarImages(Antenna, FSettings.LowNoiseOnly);
         WriteImages(Antenna, Images);
-        if (FSettings.WriteFiles)
+        if (FSettings.WritesFiles())
             WriteOutput([&] { WriteHorizonFile(Antenna, FSettings.OutputFolder); });
     }
 }

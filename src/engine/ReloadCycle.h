@@ -90,10 +90,6 @@ struct TReloadSettings {
     bool TimePasses = false;
     // Only the folders of the antenna of this name; empty for every folder.
     std::string OnlyAntenna{};
-    // Write the images and horizon files. Readings of a range or for a
-    // comparison write exports only: the files in the output folder always
-    // describe all passes.
-    bool WriteFiles = true;
     // An output file that cannot be written (a root the user may only read)
     // is counted in the totals instead of ending the reload; the images are
     // still drawn and shown.
@@ -103,6 +99,12 @@ struct TReloadSettings {
     // the number of antennas (the batch mode). The name, horizon and curves
     // stay for the charts and the summary.
     bool KeepGrids = true;
+
+    // Whether the images and horizon files are written: only by a reading of
+    // every pass of every antenna, so that the files in the output folder
+    // always describe all passes. A reading of a range or of one antenna
+    // (exports, comparisons) shows and exports what it read, and writes none.
+    bool WritesFiles() const { return Range.Open() && OnlyAntenna.empty(); }
 };
 
 // A folder of the tree that could not be read, so that antennas in it or
@@ -126,8 +128,9 @@ public:
 
     // Draws the images of the last run's antennas (Antennas, as that run
     // filled it) anew for Settings.LowNoiseOnly and writes them and the
-    // horizon files, without reading the tree: the signal range changes how
-    // the grids are drawn, never what is read. Only after a run that kept
+    // horizon files where Settings.WritesFiles() (Settings.Range the one the
+    // run read), without reading the tree: the signal range changes how the
+    // grids are drawn, never what is read. Only after a run that kept
     // its grids and was neither cut short nor failed. Counts write failures
     // afresh when they are allowed, and raises them otherwise.
     void Redraw(const TReloadSettings& Settings, const TAntennaList& Antennas);

@@ -550,7 +550,7 @@ void TFormMain::RedrawMaps() {
     Settings.LowNoiseOnly = LowNoiseOnly;
     Settings.WriteFailuresAllowed = true;
     // Antennas read for a range draw anew on screen only.
-    Settings.WriteFiles = FReadRange.Open();
+    Settings.Range = FReadRange;
     FCycle.Redraw(Settings, *FAntennas);
     ReportReload(FLastReloadSeconds);
     Ui->StatusBar1->showMessage(FIdleStatus);
@@ -624,7 +624,6 @@ QString TFormMain::RunReload() {
     // The files in the folder always describe every pass: a reload of a
     // range shows it without writing them.
     Settings.Range = FRange;
-    Settings.WriteFiles = FRange.Open();
     FReadRange = FRange;
     FIdleStatus.clear();
     FNotice.clear();

@@ -280,7 +280,6 @@ TEST(CachedReload, ARangeTakesCachedResultsAndLeavesTheCacheWhole) {
         TReloadCycle Cycle(Driver);
         TReloadSettings Settings{Tree, Dir.MakeDir("out"), false, &Cache};
         Settings.Range = Range;
-        Settings.WriteFiles = Range.Open();
         Cycle.Run(Settings, Antennas);
         return Driver;
     };

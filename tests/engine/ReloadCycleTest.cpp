@@ -155,6 +155,45 @@ TEST(ReloadCycle, ClosingStopsReadingButTheWalkCompletes) {
     EXPECT_EQ(test::ReadWholeFile(Out + "a-horiz.dat"), "from the last complete reload");
 }
 
+// The files in the output folder always describe every pass of the tree: a
+// reading of a range or of one antenna writes none, neither when it runs nor
+// when its images are drawn anew.
+TEST(ReloadCycle, OnlyAReadingOfEveryPassOfEveryAntennaWritesFiles) {
+    test::TTempDir Root;
+    WritePassPair(Root, "a/NOAA19-20260101-1200", {{10, 20}});
+    WritePassPair(Root, "b/NOAA19-20260102-1200", {{200, 45}});
+    const std::int64_t Day = *IsoDateDays("2026-01-01");
+    struct TCase {
+        std::string What;
+        TTimeRange Range;
+        std::string OnlyAntenna;
+        bool Writes;
+    };
+    const TCase Cases[] = {
+        {"every pass", {}, "", true},
+        {"from a day", {Day, {}}, "", false},
+        {"until a day", {{}, Day}, "", false},
+        {"one antenna", {}, "b", false},
+        {"one antenna in a range", {Day, Day}, "a", false},
+    };
+    for (const TCase& C : Cases) {
+        TReloadSettings Settings{Root.Path(), Root.MakeDir("read/" + C.What), false};
+        Settings.Range = C.Range;
+        Settings.OnlyAntenna = C.OnlyAntenna;
+        EXPECT_EQ(Settings.WritesFiles(), C.Writes) << C.What;
+        TRecordingDriver Driver;
+        TReloadCycle Cycle(Driver);
+        std::unique_ptr<TAntennaList> Antennas;
+        Cycle.Run(Settings, Antennas);
+        ASSERT_GT(Antennas->Count(), 0) << C.What;
+        const std::size_t Files = C.Writes ? 3 * static_cast<std::size_t>(Antennas->Count()) : 0;
+        EXPECT_EQ(FilesIn(Settings.OutputFolder).size(), Files) << C.What;
+        Settings.OutputFolder = Root.MakeDir("redrawn/" + C.What);
+        Cycle.Redraw(Settings, *Antennas);
+        EXPECT_EQ(FilesIn(Settings.OutputFolder).size(), Files) << C.What;
+    }
+}
+
 TEST(BatchMode, WritesTheFilesAndReportsEachAntenna) {
     test::TTempDir Root;
     WritePassPair(Root, "Roof/NOAA19-", {{90, 12.4}, {185, 45}});
