@@ -226,8 +226,7 @@ public:
         FExporter.Add(Antenna, Images);
     }
     void PassTimed(const std::string& PassFile, const TRecordingTime& Time, bool Taken) override {
-        Passes.push_back(
-            {TReloadCycle::AntennaName(ExtractFilePath(PassFile)), PassFile, Time, Taken});
+        Passes.push_back(TimedPass(PassFile, Time, Taken));
     }
 
     int Kept() const { return FKept; }
@@ -326,20 +325,14 @@ int ReloadOnce(const TCommandLine& Line, const TReloadSettings& Settings, std::o
 // root) and exports the comparison. A side that cannot be read, has no such
 // antenna or no pass in its range is a failure. Returns the exit status.
 int RunCompare(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
-    const std::string Root = RootFolderOf(Line);
-    std::string Folder = Line.ExportFolder;
-    if (Folder.back() != PathDelim)
-        Folder += PathDelim;
-    TCompareSide A{Line.CompareA, Line.RangeA, 0, 0, {}};
-    TCompareSide B{Line.CompareB, Line.RangeB, 0, 0, {}};
+    const std::string Folder = WithTrailingDelim(Line.ExportFolder);
     const std::optional<TPassCache> Cache = CacheFor(Line);
-    const TPassCache* Results = Cache ? &*Cache : nullptr;
+    const TCompareSettings Settings{RootFolderOf(Line), {Line.CompareA, Line.RangeA},
+                                    {Line.CompareB, Line.RangeB}, Cache ? &*Cache : nullptr};
     try {
-        const std::unique_ptr<TAntennaList> ListA = ReadCompareSide(Root, A, nullptr, Results);
-        const std::unique_ptr<TAntennaList> ListB = ReadCompareSide(Root, B, nullptr, Results);
-        const std::vector<std::string> Names =
-            ExportComparison(ListA->Items(0), ListB->Items(0), A, B, Folder);
-        Out << SideLine("A", A) << SideLine("B", B);
+        const TComparedSides Sides = ReadComparison(Settings);
+        const std::vector<std::string> Names = ExportComparison(Sides, Folder);
+        Out << SideLine("A", Sides.A) << SideLine("B", Sides.B);
         Out << "Wrote " << Joined(Names) << "\nExports in " << Folder << "\n";
     } catch (const std::exception& E) {
         Out.flush();

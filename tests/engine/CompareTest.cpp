@@ -127,7 +127,7 @@ protected:
 
     // The azimuths of the passes the range takes, from the record.
     std::vector<int> Taken(const TTimeRange& Range) const {
-        const TRangedReading Reading = ReadRange(Root.Path(), Range, "Roof");
+        const TRangedReading Reading = ReadRange({Root.Path(), Range, "Roof"});
         std::vector<int> Azimuths;
         if (Reading.Antennas->Count() == 0)
             return Azimuths;
