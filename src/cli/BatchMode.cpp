@@ -1,7 +1,6 @@
 #include "cli/BatchMode.h"
 
 #include "engine/CompareExport.h"
-#include "engine/DataExport.h"
 #include "engine/OutputFiles.h"
 #include "engine/RangedReading.h"
 #include "engine/ReloadCycle.h"
@@ -54,89 +53,6 @@ private:
 // Ends a reload at its driver's next turn: a stop asked for while the tree is
 // read leaves the files of antennas not yet finished as they were.
 struct EReloadStopped {};
-
-std::string Joined(const std::vector<std::string>& Names) {
-    std::string Text;
-    for (const std::string& Name : Names)
-        Text += (Text.empty() ? "" : ", ") + Name;
-    return Text;
-}
-
-// The exports, made for each antenna as soon as its files are written, while
-// its grids and images are there; the record then lets go of them. The report
-// lines wait for the end of the reload, after its summary. A failure stops
-// the exporting, not the reload.
-class TExporter {
-public:
-    TExporter(std::string Folder, const TPictureExport& Pictures)
-        : FFolder(std::move(Folder)), FPictures(Pictures) {
-        if (FFolder.back() != PathDelim)
-            FFolder += PathDelim;
-    }
-
-    void Add(const TAntennaData& Antenna, const TPolarImages& Images) {
-        if (!FFailure.empty())
-            return;
-        try {
-            MakeFolder();
-            const std::optional<int> Minimum =
-                RecommendedMinimumElevation(MeasuredHorizon(Antenna));
-            std::string Line = "Exported " + PrintableText(Antenna.Name) + ": " +
-                               PrintableText(Joined(ExportAntennaData(Antenna, FFolder))) +
-                               "; recommended minimum elevation " +
-                               (Minimum ? std::to_string(*Minimum) + " degrees" : "none") + "\n";
-            if (FPictures)
-                for (std::string& Name : FPictures.Maps(Antenna, Images, FFolder))
-                    FPictureNames.push_back(std::move(Name));
-            FLines += Line;
-        } catch (const std::exception& E) {
-            FFailure = E.what();
-        }
-    }
-
-    // The charts over the antennas exported, and the report. Returns the
-    // exit status: 1 when an export failed.
-    int Finish(const TAntennaList& Antennas, bool LowNoiseOnly, std::ostream& Out,
-               std::ostream& Err) {
-        if (FFailure.empty()) {
-            try {
-                MakeFolder();
-                if (FPictures)
-                    for (std::string& Name : FPictures.Charts(Antennas, FFolder, LowNoiseOnly))
-                        FPictureNames.push_back(std::move(Name));
-            } catch (const std::exception& E) {
-                FFailure = E.what();
-            }
-        }
-        Out << FLines;
-        if (!FFailure.empty()) {
-            Out.flush();
-            Err << PrintableText(FFailure)
-                << "\nThe export stopped there; files written before it stay.\n";
-            return 1;
-        }
-        if (FPictures)
-            Out << "Pictures: " << PrintableText(Joined(FPictureNames)) << "\n";
-        else
-            Out << "No pictures: this build has no Qt to draw them.\n";
-        Out << "Exports in " << FFolder << "\n";
-        return 0;
-    }
-
-private:
-    void MakeFolder() {
-        if (!FMade)
-            MakeExportFolder(FFolder);
-        FMade = true;
-    }
-
-    std::string FFolder;
-    const TPictureExport& FPictures;
-    bool FMade = false;
-    std::string FLines;
-    std::vector<std::string> FPictureNames;
-    std::string FFailure;
-};
 
 // Prints each antenna once it is complete: its horizon file is written after
 // it is reported kept, so its line waits for the next folder or the end.
@@ -212,62 +128,44 @@ private:
     std::int64_t FSamples = 0;
 };
 
-// The reading of a range for the exports: each antenna is exported as the
-// full reload would, and every pass is timed for passes.csv.
-class TRangeExportDriver : public TReloadDriver {
-public:
-    explicit TRangeExportDriver(TExporter& Exporter) : FExporter(Exporter) {}
-
-    void SetStatusText(const std::string&) override {}
-    void AntennaKept(int Number, const TAntennaData&, const TAntennaReport&) override {
-        FKept = Number + 1;
-    }
-    void AntennaWritten(int, const TAntennaData& Antenna, const TPolarImages& Images) override {
-        FExporter.Add(Antenna, Images);
-    }
-    void PassTimed(const std::string& PassFile, const TRecordingTime& Time, bool Taken) override {
-        Passes.push_back(TimedPass(PassFile, Time, Taken));
-    }
-
-    int Kept() const { return FKept; }
-    std::vector<TTimedPass> Passes;
-
-private:
-    TExporter& FExporter;
-    int FKept = 0;
-};
-
-// Reads the passes of the range into Antennas, exporting each antenna, and
-// writes passes.csv. The files in the root were written by the full reload
-// and cover every pass. Returns the exit status.
-int ExportRange(const TCommandLine& Line, TReloadSettings Settings, TExporter& Exporter,
-                std::unique_ptr<TAntennaList>& Antennas, std::ostream& Out, std::ostream& Err) {
-    Settings.Range = Line.Range;
-    Settings.TimePasses = true;
-    TRangeExportDriver Driver(Exporter);
-    TReloadCycle Cycle(Driver);
-    int Status = 0;
+// Reads the passes of the export range into Antennas, exporting each antenna,
+// and reports. The files in the root were written by the whole reload and
+// cover every pass. Returns the exit status.
+int ReadRangeForExports(const TCommandLine& Line, const TReloadSettings& Settings,
+                        TExporter& Exporter, std::unique_ptr<TAntennaList>& Antennas,
+                        std::ostream& Out, std::ostream& Err) {
     try {
-        Cycle.Run(Settings, Antennas);
-        std::string Folder = Line.ExportFolder;
-        if (Folder.back() != PathDelim)
-            Folder += PathDelim;
-        MakeExportFolder(Folder);
-        WriteFileAtomically(Folder + PassesCsvName, TimedPassesCsv(Driver.Passes));
-        const auto Taken = std::count_if(Driver.Passes.begin(), Driver.Passes.end(),
+        const std::vector<TTimedPass> Passes =
+            ExportRange({Settings.RootFolder, Line.Range, {}, Settings.Cache}, Exporter, Antennas);
+        const auto Taken = std::count_if(Passes.begin(), Passes.end(),
                                          [](const TTimedPass& Pass) { return Pass.Taken; });
-        Out << "Exports cover " << Line.Range.Text() << ": " << Taken << " of "
-            << Driver.Passes.size() << " pass files; wrote " << PassesCsvName << "\n";
+        Out << "Exports cover " << Line.Range.Text() << ": " << Taken << " of " << Passes.size()
+            << " pass files; wrote " << PassesCsvName << "\n";
     } catch (const std::exception& E) {
         Out.flush();
         Err << PrintableText(E.what())
             << "\nThe reading of the range stopped there; files written before it stay.\n";
-        Status = 1;
+        return 1;
     }
-    if (Antennas)
-        while (Antennas->Count() > Driver.Kept())
-            Antennas->Delete(Antennas->Count() - 1);
-    return Status;
+    return 0;
+}
+
+// What the exports gave, after the report of the reading. Returns the exit
+// status: 1 when an export failed.
+int ReportExports(const TExporter& Exporter, std::ostream& Out, std::ostream& Err) {
+    Out << Exporter.Report();
+    if (!Exporter.Failure().empty()) {
+        Out.flush();
+        Err << PrintableText(Exporter.Failure())
+            << "\nThe export stopped there; files written before it stay.\n";
+        return 1;
+    }
+    if (Exporter.DrawsPictures())
+        Out << "Pictures: " << PrintableText(JoinedNames(Exporter.PictureNames())) << "\n";
+    else
+        Out << "No pictures: this build has no Qt to draw them.\n";
+    Out << "Exports in " << Exporter.Settings().Folder << "\n";
+    return 0;
 }
 
 // One reload and, when asked for, the exports. Returns the exit status;
@@ -276,7 +174,8 @@ int ReloadOnce(const TCommandLine& Line, const TReloadSettings& Settings, std::o
                std::ostream& Err, const TPictureExport& Pictures) {
     std::optional<TExporter> Exporter;
     if (!Line.ExportFolder.empty())
-        Exporter.emplace(Line.ExportFolder, Pictures);
+        Exporter.emplace(TExportSettings{WithTrailingDelim(Line.ExportFolder), Line.LowNoiseOnly},
+                         Pictures);
     std::unique_ptr<TAntennaList> Antennas;
     // With a range the exports come from a reading of their own.
     const bool Ranged = !Line.Range.Open();
@@ -312,11 +211,12 @@ int ReloadOnce(const TCommandLine& Line, const TReloadSettings& Settings, std::o
     // Only complete antennas were exported, and the charts compare just those.
     while (Antennas->Count() > Batch.Kept())
         Antennas->Delete(Antennas->Count() - 1);
-    if (Ranged && ExportRange(Line, Settings, *Exporter, Antennas, Out, Err) != 0)
+    if (Ranged && ReadRangeForExports(Line, Settings, *Exporter, Antennas, Out, Err) != 0)
         Status = 1;
     if (!Antennas)
         return Status;
-    if (Exporter->Finish(*Antennas, Line.LowNoiseOnly, Out, Err) != 0)
+    Exporter->AddCharts(*Antennas);
+    if (ReportExports(*Exporter, Out, Err) != 0)
         Status = 1;
     return Status;
 }
@@ -333,7 +233,7 @@ int RunCompare(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
         const TComparedSides Sides = ReadComparison(Settings);
         const std::vector<std::string> Names = ExportComparison(Sides, Folder);
         Out << SideLine("A", Sides.A) << SideLine("B", Sides.B);
-        Out << "Wrote " << Joined(Names) << "\nExports in " << Folder << "\n";
+        Out << "Wrote " << JoinedNames(Names) << "\nExports in " << Folder << "\n";
     } catch (const std::exception& E) {
         Out.flush();
         Err << E.what() << "\nThe comparison stopped there.\n";

@@ -1,34 +1,12 @@
 #pragma once
 
 #include "cli/CommandLine.h"
+#include "engine/Exporter.h"
 #include "engine/TreeWatch.h"
 
-#include "data/AntennaData.h"
-#include "plots/PolarImages.h"
-
-#include <functional>
 #include <iosfwd>
-#include <string>
-#include <vector>
 
 namespace vantreo {
-
-// Writes the pictures of the exports into Folder, which ends with the
-// separator; each returns the names written. The batch mode itself draws
-// nothing: the program supplies these when it has Qt.
-struct TPictureExport {
-    // The polar maps of one antenna, as soon as its files are written.
-    std::function<std::vector<std::string>(const TAntennaData& Antenna, const TPolarImages& Images,
-                                           const std::string& Folder)>
-        Maps;
-    // The charts over all antennas, after the reload; the records hold their
-    // curves, no longer their grids.
-    std::function<std::vector<std::string>(const TAntennaList& Antennas, const std::string& Folder,
-                                           bool LowNoiseOnly)>
-        Charts;
-
-    explicit operator bool() const { return Maps && Charts; }
-};
 
 // One reload without a window. Prints a line per kept antenna and a summary
 // to Out; a failure goes to Err. Returns the process exit status: 0, or 1

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantreo {
 
@@ -95,6 +96,9 @@ bool TryStrToFloat(std::string_view S, double& Value);
 // '?': a name put into a line of a text format cannot break the line or the
 // format. Other bytes stay as they are.
 std::string PrintableText(std::string_view S);
+
+// The names one after another, separated by ", ", as reports list files.
+std::string JoinedNames(const std::vector<std::string>& Names);
 
 // Fixed-point decimal text with a '.', whatever the user's locale says.
 std::string FixedText(double Value, int Decimals);
