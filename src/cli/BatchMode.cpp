@@ -4,10 +4,7 @@
 #include "engine/OutputFiles.h"
 #include "engine/RangedReading.h"
 #include "engine/ReloadCycle.h"
-#include "engine/TreeWatch.h"
-#include "components/Paths.h"
 #include "components/Text.h"
-#include "data/PassCache.h"
 
 #include <algorithm>
 #include <atomic>
@@ -53,6 +50,34 @@ private:
 // Ends a reload at its driver's next turn: a stop asked for while the tree is
 // read leaves the files of antennas not yet finished as they were.
 struct EReloadStopped {};
+
+// The engine's settings for what the run does, made from the run's own.
+const TPassCache* CacheOf(const TBatchSettings& Batch) {
+    return Batch.Cache ? &*Batch.Cache : nullptr;
+}
+
+TReloadSettings ReloadSettingsOf(const TBatchSettings& Batch) {
+    TReloadSettings Settings;
+    Settings.RootFolder = Batch.RootFolder;
+    Settings.OutputFolder = Batch.RootFolder;
+    Settings.LowNoiseOnly = Batch.LowNoiseOnly;
+    // Nothing draws from the grids once the files are written.
+    Settings.KeepGrids = false;
+    Settings.Cache = CacheOf(Batch);
+    return Settings;
+}
+
+TExportSettings ExportSettingsOf(const TBatchSettings& Batch) {
+    return {Batch.ExportFolder, Batch.LowNoiseOnly};
+}
+
+TRangeSettings RangeSettingsOf(const TBatchSettings& Batch) {
+    return {Batch.RootFolder, Batch.ExportRange, {}, CacheOf(Batch)};
+}
+
+TCompareSettings CompareSettingsOf(const TBatchSettings& Batch) {
+    return {Batch.RootFolder, Batch.CompareA, Batch.CompareB, CacheOf(Batch)};
+}
 
 // Prints each antenna once it is complete: its horizon file is written after
 // it is reported kept, so its line waits for the next folder or the end.
@@ -131,16 +156,16 @@ private:
 // Reads the passes of the export range into Antennas, exporting each antenna,
 // and reports. The files in the root were written by the whole reload and
 // cover every pass. Returns the exit status.
-int ReadRangeForExports(const TCommandLine& Line, const TReloadSettings& Settings,
-                        TExporter& Exporter, std::unique_ptr<TAntennaList>& Antennas,
-                        std::ostream& Out, std::ostream& Err) {
+int ReadRangeForExports(const TBatchSettings& Batch, TExporter& Exporter,
+                        std::unique_ptr<TAntennaList>& Antennas, std::ostream& Out,
+                        std::ostream& Err) {
     try {
         const std::vector<TTimedPass> Passes =
-            ExportRange({Settings.RootFolder, Line.Range, {}, Settings.Cache}, Exporter, Antennas);
+            ExportRange(RangeSettingsOf(Batch), Exporter, Antennas);
         const auto Taken = std::count_if(Passes.begin(), Passes.end(),
                                          [](const TTimedPass& Pass) { return Pass.Taken; });
-        Out << "Exports cover " << Line.Range.Text() << ": " << Taken << " of " << Passes.size()
-            << " pass files; wrote " << PassesCsvName << "\n";
+        Out << "Exports cover " << Batch.ExportRange.Text() << ": " << Taken << " of "
+            << Passes.size() << " pass files; wrote " << PassesCsvName << "\n";
     } catch (const std::exception& E) {
         Out.flush();
         Err << PrintableText(E.what())
@@ -170,24 +195,24 @@ int ReportExports(const TExporter& Exporter, std::ostream& Out, std::ostream& Er
 
 // One reload and, when asked for, the exports. Returns the exit status;
 // raises EReloadStopped when a stop signal ends the reload.
-int ReloadOnce(const TCommandLine& Line, const TReloadSettings& Settings, std::ostream& Out,
-               std::ostream& Err, const TPictureExport& Pictures) {
+int ReloadOnce(const TBatchSettings& Batch, std::ostream& Out, std::ostream& Err,
+               const TPictureExport& Pictures) {
+    const TReloadSettings Settings = ReloadSettingsOf(Batch);
     std::optional<TExporter> Exporter;
-    if (!Line.ExportFolder.empty())
-        Exporter.emplace(TExportSettings{WithTrailingDelim(Line.ExportFolder), Line.LowNoiseOnly},
-                         Pictures);
+    if (!Batch.ExportFolder.empty())
+        Exporter.emplace(ExportSettingsOf(Batch), Pictures);
     std::unique_ptr<TAntennaList> Antennas;
     // With a range the exports come from a reading of their own.
-    const bool Ranged = !Line.Range.Open();
-    TBatchDriver Batch(Out, Exporter && !Ranged ? &*Exporter : nullptr, Line.Watch);
-    TReloadCycle Cycle(Batch);
+    const bool Ranged = !Batch.ExportRange.Open();
+    TBatchDriver Driver(Out, Exporter && !Ranged ? &*Exporter : nullptr, Batch.Watch);
+    TReloadCycle Cycle(Driver);
     int Status = 0;
     try {
         Cycle.Run(Settings, Antennas);
-        Batch.Flush();
-        Batch.Summary(Settings.OutputFolder, Settings.Cache != nullptr);
+        Driver.Flush();
+        Driver.Summary(Settings.OutputFolder, Settings.Cache != nullptr);
     } catch (const EReloadStopped&) {
-        Batch.Flush();
+        Driver.Flush();
         throw;
     } catch (const std::exception& E) {
         Out.flush();
@@ -209,9 +234,9 @@ int ReloadOnce(const TCommandLine& Line, const TReloadSettings& Settings, std::o
     if (!Exporter || !Antennas)
         return Status;
     // Only complete antennas were exported, and the charts compare just those.
-    while (Antennas->Count() > Batch.Kept())
+    while (Antennas->Count() > Driver.Kept())
         Antennas->Delete(Antennas->Count() - 1);
-    if (Ranged && ReadRangeForExports(Line, Settings, *Exporter, Antennas, Out, Err) != 0)
+    if (Ranged && ReadRangeForExports(Batch, *Exporter, Antennas, Out, Err) != 0)
         Status = 1;
     if (!Antennas)
         return Status;
@@ -224,16 +249,12 @@ int ReloadOnce(const TCommandLine& Line, const TReloadSettings& Settings, std::o
 // The batch mode's --compare: reads both sides (nothing is written into the
 // root) and exports the comparison. A side that cannot be read, has no such
 // antenna or no pass in its range is a failure. Returns the exit status.
-int RunCompare(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
-    const std::string Folder = WithTrailingDelim(Line.ExportFolder);
-    const std::optional<TPassCache> Cache = CacheFor(Line);
-    const TCompareSettings Settings{RootFolderOf(Line), {Line.CompareA, Line.RangeA},
-                                    {Line.CompareB, Line.RangeB}, Cache ? &*Cache : nullptr};
+int RunCompare(const TBatchSettings& Batch, std::ostream& Out, std::ostream& Err) {
     try {
-        const TComparedSides Sides = ReadComparison(Settings);
-        const std::vector<std::string> Names = ExportComparison(Sides, Folder);
+        const TComparedSides Sides = ReadComparison(CompareSettingsOf(Batch));
+        const std::vector<std::string> Names = ExportComparison(Sides, Batch.ExportFolder);
         Out << SideLine("A", Sides.A) << SideLine("B", Sides.B);
-        Out << "Wrote " << JoinedNames(Names) << "\nExports in " << Folder << "\n";
+        Out << "Wrote " << JoinedNames(Names) << "\nExports in " << Batch.ExportFolder << "\n";
     } catch (const std::exception& E) {
         Out.flush();
         Err << E.what() << "\nThe comparison stopped there.\n";
@@ -244,27 +265,19 @@ int RunCompare(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
 
 } // namespace
 
-int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
+int RunBatch(const TBatchSettings& Settings, std::ostream& Out, std::ostream& Err,
              const TPictureExport& Pictures, const TWatchTimings& Timings) {
-    if (Line.Compare)
-        return RunCompare(Line, Out, Err);
-    TReloadSettings Settings;
-    Settings.RootFolder = RootFolderOf(Line);
-    Settings.OutputFolder = Settings.RootFolder;
-    Settings.LowNoiseOnly = Line.LowNoiseOnly;
-    // Nothing draws from the grids once the files are written.
-    Settings.KeepGrids = false;
-    const std::optional<TPassCache> Cache = CacheFor(Line);
-    Settings.Cache = Cache ? &*Cache : nullptr;
-    if (!Line.Watch)
-        return ReloadOnce(Line, Settings, Out, Err, Pictures);
+    if (Settings.Compare)
+        return RunCompare(Settings, Out, Err);
+    if (!Settings.Watch)
+        return ReloadOnce(Settings, Out, Err, Pictures);
 
     // The tree as it is before the first reading counts as read, so that a
     // pass landing during it is read again afterwards.
     const TStopSignals Signals;
     TTreeWatch Watch(Settings.RootFolder, Timings);
     try {
-        ReloadOnce(Line, Settings, Out, Err, Pictures);
+        ReloadOnce(Settings, Out, Err, Pictures);
         Out << "Watching " << Settings.RootFolder
             << " for new passes; Ctrl+C or SIGTERM ends the watch." << std::endl;
         const auto Step =
@@ -273,7 +286,7 @@ int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
             std::this_thread::sleep_for(Step);
             if (!StopRequested && Watch.Poll(TTreeWatch::TClock::now())) {
                 Out << "Passes have changed: reading the tree again." << std::endl;
-                ReloadOnce(Line, Settings, Out, Err, Pictures);
+                ReloadOnce(Settings, Out, Err, Pictures);
                 Out.flush();
             }
         }

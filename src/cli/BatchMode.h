@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/CommandLine.h"
+#include "cli/BatchSettings.h"
 #include "engine/Exporter.h"
 #include "engine/TreeWatch.h"
 
@@ -14,11 +14,11 @@ namespace vantreo {
 // read. With an export folder each kept antenna is exported as soon as its
 // files are written, then the charts follow the reload, also after a
 // failure; Pictures, when given, adds the pictures. Memory does not grow with
-// the number of antennas: a written antenna keeps only its curves. Unless
-// told not to, the results of pass pairs are kept in the user's cache. With
-// Watch the tree is read again whenever its passes change (Timings) until
-// SIGINT or SIGTERM; the status is then 0.
-int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
+// the number of antennas: a written antenna keeps only its curves. With a
+// cache, the results of pass pairs are kept in it. With Watch the tree is
+// read again whenever its passes change (Timings) until SIGINT or SIGTERM;
+// the status is then 0. With Compare the two sides are compared instead.
+int RunBatch(const TBatchSettings& Settings, std::ostream& Out, std::ostream& Err,
              const TPictureExport& Pictures = {}, const TWatchTimings& Timings = {});
 
 } // namespace vantreo

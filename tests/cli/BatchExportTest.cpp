@@ -96,12 +96,12 @@ protected:
 
 TEST_F(TBatchExport, WritesEveryKeptAntennaIntoANewFolderAndLeavesRootAsItWas) {
     std::ostringstream Plain, Err;
-    ASSERT_EQ(RunBatch(Line(""), Plain, Err), 0);
+    ASSERT_EQ(RunBatch(BatchSettingsOf(Line("")), Plain, Err), 0);
     const auto Before = Snapshot(Root.Path());
 
     const std::string Folder = Out.Path() + "new/exports";
     std::ostringstream Text;
-    ASSERT_EQ(RunBatch(Line(Folder), Text, Err, Recorder()), 0) << Err.str();
+    ASSERT_EQ(RunBatch(BatchSettingsOf(Line(Folder)), Text, Err, Recorder()), 0) << Err.str();
     EXPECT_EQ(Snapshot(Root.Path()), Before);
     EXPECT_EQ(Drawn, (std::vector<std::string>{"alpha", "beta"}));
     EXPECT_EQ(Maps, (std::vector<std::string>{"alpha", "beta"}));
@@ -120,7 +120,7 @@ TEST_F(TBatchExport, WritesEveryKeptAntennaIntoANewFolderAndLeavesRootAsItWas) {
 
 TEST_F(TBatchExport, WithoutPicturesSaysSo) {
     std::ostringstream Text, Err;
-    ASSERT_EQ(RunBatch(Line(Out.Path()), Text, Err), 0);
+    ASSERT_EQ(RunBatch(BatchSettingsOf(Line(Out.Path())), Text, Err), 0);
     EXPECT_NE(Text.str().find("No pictures"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(Out.Path() + "alpha-horizon.txt"));
 }
@@ -151,7 +151,7 @@ TEST_F(TBatchExport, AfterAFailedReadingOnlyTheCompleteAntennasAreExported) {
         TCommandLine Ranged = Line(Exports.Path());
         Ranged.Range = C.Range;
         std::ostringstream Text, Err;
-        EXPECT_EQ(RunBatch(Ranged, Text, Err, Recorder()), 1) << C.What;
+        EXPECT_EQ(RunBatch(BatchSettingsOf(Ranged), Text, Err, Recorder()), 1) << C.What;
         EXPECT_EQ(Drawn, (std::vector<std::string>{"alpha", "beta"})) << C.What;
         EXPECT_EQ(Maps, (std::vector<std::string>{"alpha", "beta"})) << C.What;
         EXPECT_FALSE(std::filesystem::exists(Exports.Path() + "gamma-horizon.txt")) << C.What;
@@ -170,7 +170,7 @@ TEST_F(TBatchExport, AfterAFailedReadingOnlyTheCompleteAntennasAreExported) {
 TEST_F(TBatchExport, AnExportFolderThatCannotBeMadeFailsNamingIt) {
     const std::string Blocker = Out.Write("file", "x");
     std::ostringstream Text, Err;
-    EXPECT_EQ(RunBatch(Line(Blocker + "/sub"), Text, Err, Recorder()), 1);
+    EXPECT_EQ(RunBatch(BatchSettingsOf(Line(Blocker + "/sub")), Text, Err, Recorder()), 1);
     EXPECT_NE(Err.str().find(Blocker + "/sub"), std::string::npos) << Err.str();
     EXPECT_TRUE(Drawn.empty());
 }

@@ -1,6 +1,7 @@
 #include "Simulator.h"
 #include "TestSupport.h"
 #include "cli/BatchMode.h"
+#include "cli/CommandLine.h"
 #include "engine/ReloadCycle.h"
 #include "engine/TreeWatch.h"
 #include "components/Paths.h"
@@ -224,10 +225,10 @@ TEST(CachedReload, NoCacheLeavesTheCacheFolderUntouched) {
     Line.Root = Root.Path();
     Line.NoCache = true;
     std::ostringstream Out, Err;
-    EXPECT_EQ(RunBatch(Line, Out, Err), 0);
+    EXPECT_EQ(RunBatch(BatchSettingsOf(Line), Out, Err), 0);
     EXPECT_TRUE(fs::is_empty(ToFsPath(Home.Path())));
     Line.NoCache = false;
-    EXPECT_EQ(RunBatch(Line, Out, Err), 0);
+    EXPECT_EQ(RunBatch(BatchSettingsOf(Line), Out, Err), 0);
     EXPECT_FALSE(fs::is_empty(ToFsPath(Home.Path() + "vantreo")));
     test::SetEnvironment("XDG_CACHE_HOME", Saved);
     test::SetEnvironment("LOCALAPPDATA", Saved);
@@ -378,7 +379,8 @@ TEST(TreeWatch, BatchModeRewritesAfterANewPassAndEndsOnSigterm) {
     std::ostringstream Out, Err;
     int Status = -1;
     std::thread Batch([&] {
-        Status = RunBatch(Line, Out, Err, {}, {milliseconds(20), milliseconds(200)});
+        Status =
+            RunBatch(BatchSettingsOf(Line), Out, Err, {}, {milliseconds(20), milliseconds(200)});
     });
     const std::string Horizon = Root.Path() + "Roof-horiz.dat";
     const auto WaitFor = [](auto Condition) {

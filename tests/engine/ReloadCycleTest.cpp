@@ -1,6 +1,7 @@
 #include "engine/ReloadCycle.h"
 #include "TestSupport.h"
 #include "cli/BatchMode.h"
+#include "cli/CommandLine.h"
 #include "components/Errors.h"
 #include "components/Paths.h"
 
@@ -218,12 +219,12 @@ TEST(BatchMode, WritesTheFilesAndReportsEachAntenna) {
             continue;
         }
         Out.str("");
-        EXPECT_EQ(RunBatch(Line, Out, Err), 0);
+        EXPECT_EQ(RunBatch(BatchSettingsOf(Line), Out, Err), 0);
         EXPECT_EQ(Out.str(), Expected(Cache));
     }
     Line.NoCache = true;
     Out.str("");
-    EXPECT_EQ(RunBatch(Line, Out, Err), 0);
+    EXPECT_EQ(RunBatch(BatchSettingsOf(Line), Out, Err), 0);
     EXPECT_EQ(Out.str(), Expected(""));
     EXPECT_EQ(Err.str(), "");
     EXPECT_EQ(test::ReadWholeFile(Root.Path() + "Roof-horiz.dat"),
@@ -244,7 +245,7 @@ TEST(BatchMode, NonAsciiFolderNamesAreReadAndWritten) {
     Line.Root = Dir.Path() + Station;
     std::ostringstream Out;
     std::ostringstream Err;
-    ASSERT_EQ(RunBatch(Line, Out, Err), 0) << Err.str();
+    ASSERT_EQ(RunBatch(BatchSettingsOf(Line), Out, Err), 0) << Err.str();
     for (const std::string& Name : Names) {
         EXPECT_NE(Out.str().find(": " + Name + " - 1 pass pairs"), std::string::npos) << Name;
         EXPECT_EQ(test::ReadWholeFile(Line.Root + Name + "-horiz.dat"),
@@ -257,7 +258,7 @@ TEST(BatchMode, NonAsciiFolderNamesAreReadAndWritten) {
     }
     // A second run replaces every file in place and leaves nothing else behind.
     Out.str("");
-    ASSERT_EQ(RunBatch(Line, Out, Err), 0) << Err.str();
+    ASSERT_EQ(RunBatch(BatchSettingsOf(Line), Out, Err), 0) << Err.str();
     std::size_t Files = 0;
     for (const auto& Entry : std::filesystem::directory_iterator(ToFsPath(Line.Root)))
         Files += Entry.is_regular_file() ? 1 : 0;
@@ -276,7 +277,7 @@ TEST(BatchMode, AFailureStopsTheReloadAndKeepsWhatWasWritten) {
     TCommandLine Line;
     Line.Mode = TRunMode::rmBatch;
     Line.Root = Root.Path();
-    EXPECT_EQ(RunBatch(Line, Out, Err), 1);
+    EXPECT_EQ(RunBatch(BatchSettingsOf(Line), Out, Err), 1);
     EXPECT_EQ(Err.str(), Telem + ", line 121: '' is not a valid integer value\n"
                                  "The reload stopped there; files written before it stay.\n");
     EXPECT_EQ(Out.str(), "Antenna 0: a - 1 pass pairs, 1 samples; wrote a-dist.bmp, a-elev.bmp, "
