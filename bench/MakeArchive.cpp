@@ -3,6 +3,8 @@
 // Most passes have a header and a telemetry file with the synchronisation
 // pattern every 120 lines; some have no header; a few frames are bad. With
 // LONG_LINE_BYTES one more antenna holds a pair with a line of that length.
+#include "data/PassPair.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,8 +55,8 @@ private:
 void WritePair(const std::filesystem::path& Folder, int Antenna, int Pass, int Samples) {
     char Prefix[64];
     std::snprintf(Prefix, sizeof Prefix, "NOAA%02d-%05d", 15 + Pass % 5, Pass);
-    TOut PassFile(Folder / (std::string(Prefix) + "pass.dat"));
-    TOut TelemFile(Folder / (std::string(Prefix) + "telem.dat"));
+    TOut PassFile(Folder / vantreo::PassFileName(Prefix));
+    TOut TelemFile(Folder / vantreo::TelemFileName(Prefix));
     const bool Header = Pass % 5 != 0;
     const int Phase = (Pass * 37 + Antenna * 11) % SyncPeriod;
     if (Header)
@@ -85,8 +87,8 @@ void WritePair(const std::filesystem::path& Folder, int Antenna, int Pass, int S
 }
 
 void WriteLongLinePair(const std::filesystem::path& Folder, long long Bytes) {
-    TOut PassFile(Folder / "LONG-pass.dat");
-    TOut TelemFile(Folder / "LONG-telem.dat");
+    TOut PassFile(Folder / vantreo::PassFileName("LONG-"));
+    TOut TelemFile(Folder / vantreo::TelemFileName("LONG-"));
     const std::string Block(1 << 20, 'x');
     for (int I = 0; I < 100; ++I) {
         PassFile.Print("t %d %d", I * 3, 1 + I % 80);

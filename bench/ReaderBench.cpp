@@ -1,5 +1,6 @@
 // Reading a realistic pass pair into a record: bytes/s and samples/s.
 #include "data/AntennaData.h"
+#include "data/PassPair.h"
 #include "data/PassReader.h"
 
 #include <benchmark/benchmark.h>
@@ -20,8 +21,8 @@ struct TPassFixture {
     TPassFixture() {
         Folder = (std::filesystem::temp_directory_path() / "vantreo-bench-pass").string() + "/";
         std::filesystem::create_directories(Folder);
-        std::ofstream Pass(Folder + "NOAA19-pass.dat", std::ios::binary);
-        std::ofstream Telem(Folder + "NOAA19-telem.dat", std::ios::binary);
+        std::ofstream Pass(vantreo::PassFileName(Folder + "NOAA19-"), std::ios::binary);
+        std::ofstream Telem(vantreo::TelemFileName(Folder + "NOAA19-"), std::ios::binary);
         char Line[128];
         // A 15-minute pass at two samples per second.
         Samples = 1800;

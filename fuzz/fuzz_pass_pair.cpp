@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 #include "components/Errors.h"
 #include "data/AntennaData.h"
+#include "data/PassPair.h"
 #include "data/PassReader.h"
 
 #include <memory>
@@ -19,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::size_t Split =
         (std::size_t{Data[0]} | std::size_t{Data[1]} << 8) % (Rest.size() + 1);
     static const std::string Prefix = fuzz::ScratchFolder() + "N19-";
-    fuzz::WriteScratchFile(Prefix + "pass.dat", Rest.substr(0, Split));
-    fuzz::WriteScratchFile(Prefix + "telem.dat", Rest.substr(Split));
+    fuzz::WriteScratchFile(PassFileName(Prefix), Rest.substr(0, Split));
+    fuzz::WriteScratchFile(TelemFileName(Prefix), Rest.substr(Split));
 
     // One record for the whole run: resetting its grids every time would
     // cost more than the reading.

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "components/Paths.h"
+#include "data/PassPair.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -161,11 +162,9 @@ std::string TTempDir::Write(std::string_view RelativeName, std::string_view Cont
 }
 
 std::string TTempDir::MakeDir(std::string_view RelativeName) const {
-    std::string Full = FPath + std::string(RelativeName);
+    const std::string Full = FPath + std::string(RelativeName);
     std::filesystem::create_directories(ToFsPath(Full));
-    if (Full.back() != PathDelim)
-        Full += PathDelim;
-    return Full;
+    return WithTrailingDelim(Full);
 }
 
 std::string ReadWholeFile(const std::string& Path) {
@@ -221,8 +220,8 @@ void WritePassPair(const TTempDir& Dir, const std::string& Prefix,
         Pass += "t " + std::to_string(Az) + " " + std::to_string(El) + "\n";
         Telem += "9000 f 12000 " + std::to_string(Noise) + "\n";
     }
-    Dir.Write(Prefix + "pass.dat", Pass);
-    Dir.Write(Prefix + "telem.dat", Telem);
+    Dir.Write(PassFileName(Prefix), Pass);
+    Dir.Write(TelemFileName(Prefix), Telem);
 }
 
 namespace {

@@ -56,9 +56,9 @@ void AgeFiles(const std::string& Root, std::chrono::seconds Age = std::chrono::h
 std::string WriteBelow(const TTempDir& Dir, const std::vector<std::string>& Chain,
                        const std::string& Name, std::string_view Contents);
 
-// A pass pair without header, Prefix + "pass.dat" and Prefix + "telem.dat",
-// whose samples are all accepted: the azimuths and elevations given, each
-// with the same noise value (350 gives 33 dB).
+// The pass pair of Prefix (data/PassPair.h) without header, whose samples
+// are all accepted: the azimuths and elevations given, each with the same
+// noise value (350 gives 33 dB).
 void WritePassPair(const TTempDir& Dir, const std::string& Prefix,
                    const std::vector<std::pair<double, double>>& Samples, int Noise = 350);
 

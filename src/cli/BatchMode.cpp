@@ -1,14 +1,10 @@
 #include "cli/BatchMode.h"
 
 #include "engine/CompareExport.h"
-#include "engine/DataExport.h"
 #include "engine/OutputFiles.h"
 #include "engine/RangedReading.h"
 #include "engine/ReloadCycle.h"
-#include "engine/TreeWatch.h"
-#include "components/Paths.h"
 #include "components/Text.h"
-#include "data/PassCache.h"
 
 #include <algorithm>
 #include <atomic>
@@ -55,88 +51,33 @@ private:
 // antennas not yet finished as they were.
 struct EReloadStopped {};
 
-std::string Joined(const std::vector<std::string>& Names) {
-    std::string Text;
-    for (const std::string& Name : Names)
-        Text += (Text.empty() ? "" : ", ") + Name;
-    return Text;
+// The engine's settings for what the run does, made from the run's own.
+const TPassCache* CacheOf(const TBatchSettings& Batch) {
+    return Batch.Cache ? &*Batch.Cache : nullptr;
 }
 
-// The exports, made for each antenna as soon as its files are written, while
-// its grids and images are there; the record then lets go of them. The report
-// lines wait for the end of the reload, after its summary. A failure stops
-// the exporting, not the reload.
-class TExporter {
-public:
-    TExporter(std::string Folder, const TPictureExport& Pictures)
-        : FFolder(std::move(Folder)), FPictures(Pictures) {
-        if (FFolder.back() != PathDelim)
-            FFolder += PathDelim;
-    }
+TReloadSettings ReloadSettingsOf(const TBatchSettings& Batch) {
+    TReloadSettings Settings;
+    Settings.RootFolder = Batch.RootFolder;
+    Settings.OutputFolder = Batch.RootFolder;
+    Settings.LowNoiseOnly = Batch.LowNoiseOnly;
+    // Nothing draws from the grids once the files are written.
+    Settings.KeepGrids = false;
+    Settings.Cache = CacheOf(Batch);
+    return Settings;
+}
 
-    void Add(const TAntennaData& Antenna, const TPolarImages& Images) {
-        if (!FFailure.empty())
-            return;
-        try {
-            MakeFolder();
-            const std::optional<int> Minimum =
-                RecommendedMinimumElevation(MeasuredHorizon(Antenna));
-            std::string Line = "Exported " + PrintableText(Antenna.Name) + ": " +
-                               PrintableText(Joined(ExportAntennaData(Antenna, FFolder))) +
-                               "; recommended minimum elevation " +
-                               (Minimum ? std::to_string(*Minimum) + " degrees" : "none") + "\n";
-            if (FPictures)
-                for (std::string& Name : FPictures.Maps(Antenna, Images, FFolder))
-                    FPictureNames.push_back(std::move(Name));
-            FLines += Line;
-        } catch (const std::exception& E) {
-            FFailure = E.what();
-        }
-    }
+TExportSettings ExportSettingsOf(const TBatchSettings& Batch) {
+    return {Batch.ExportFolder, Batch.LowNoiseOnly};
+}
 
-    // The charts over the antennas exported, and the report. Returns the
-    // exit status: 1 when an export failed.
-    int Finish(const TAntennaList& Antennas, bool LowNoiseOnly, std::ostream& Out,
-               std::ostream& Err) {
-        if (FFailure.empty()) {
-            try {
-                MakeFolder();
-                if (FPictures)
-                    for (std::string& Name : FPictures.Charts(Antennas, FFolder, LowNoiseOnly))
-                        FPictureNames.push_back(std::move(Name));
-            } catch (const std::exception& E) {
-                FFailure = E.what();
-            }
-        }
-        Out << FLines;
-        if (!FFailure.empty()) {
-            Out.flush();
-            Err << PrintableText(FFailure)
-                << "\nThe export stopped there; files written before it stay.\n";
-            return 1;
-        }
-        if (FPictures)
-            Out << "Pictures: " << PrintableText(Joined(FPictureNames)) << "\n";
-        else
-            Out << "No pictures: this build has no Qt to draw them.\n";
-        Out << "Exports in " << FFolder << "\n";
-        return 0;
-    }
+TRangeSettings RangeSettingsOf(const TBatchSettings& Batch) {
+    return {Batch.RootFolder, Batch.ExportRange, {}, CacheOf(Batch)};
+}
 
-private:
-    void MakeFolder() {
-        if (!FMade)
-            MakeExportFolder(FFolder);
-        FMade = true;
-    }
-
-    std::string FFolder;
-    const TPictureExport& FPictures;
-    bool FMade = false;
-    std::string FLines;
-    std::vector<std::string> FPictureNames;
-    std::string FFailure;
-};
+TCompareSettings CompareSettingsOf(const TBatchSettings& Batch) {
+    return {Batch.RootFolder, Batch.CompareA, Batch.CompareB, CacheOf(Batch)};
+}
 
 // Prints each antenna once it is complete: its horizon file is written after
 // it is reported kept, so its line waits for the next folder or the end.
@@ -209,87 +150,68 @@ private:
     std::int64_t FSamples = 0;
 };
 
-// The reading of a range for the exports: each antenna is exported as the
-// full reload would, and every pass is timed for passes.csv.
-class TRangeExportDriver : public TReloadDriver {
-public:
-    explicit TRangeExportDriver(TExporter& Exporter) : FExporter(Exporter) {}
-
-    void SetStatusText(const std::string&) override {}
-    void AntennaKept(int Number, const TAntennaData&, const TAntennaReport&) override {
-        FKept = Number + 1;
-    }
-    void AntennaWritten(int, const TAntennaData& Antenna, const TPolarImages& Images) override {
-        FExporter.Add(Antenna, Images);
-    }
-    void PassTimed(const std::string& PassFile, const TRecordingTime& Time, bool Taken) override {
-        Passes.push_back(
-            {TReloadCycle::AntennaName(ExtractFilePath(PassFile)), PassFile, Time, Taken});
-    }
-
-    int Kept() const { return FKept; }
-    std::vector<TTimedPass> Passes;
-
-private:
-    TExporter& FExporter;
-    int FKept = 0;
-};
-
-// Reads the passes of the range into Antennas, exporting each antenna, and
-// writes passes.csv. The files in the root were written by the full reload
-// and cover every pass. Returns the exit status.
-int ExportRange(const TCommandLine& Line, TReloadSettings Settings, TExporter& Exporter,
-                std::unique_ptr<TAntennaList>& Antennas, std::ostream& Out, std::ostream& Err) {
-    Settings.Range = Line.Range;
-    Settings.TimePasses = true;
-    Settings.WriteFiles = false;
-    TRangeExportDriver Driver(Exporter);
-    TReloadCycle Cycle(Driver);
-    int Status = 0;
+// Reads the passes of the export range into Antennas, exporting each antenna,
+// and reports. The files in the root were written by the whole reload and
+// cover every pass. Returns the exit status.
+int ReadRangeForExports(const TBatchSettings& Batch, TExporter& Exporter,
+                        std::unique_ptr<TAntennaList>& Antennas, std::ostream& Out,
+                        std::ostream& Err) {
     try {
-        Cycle.Run(Settings, Antennas);
-        std::string Folder = Line.ExportFolder;
-        if (Folder.back() != PathDelim)
-            Folder += PathDelim;
-        MakeExportFolder(Folder);
-        WriteFileAtomically(Folder + PassesCsvName, TimedPassesCsv(Driver.Passes));
-        const auto Taken = std::count_if(Driver.Passes.begin(), Driver.Passes.end(),
+        const std::vector<TTimedPass> Passes =
+            ExportRange(RangeSettingsOf(Batch), Exporter, Antennas);
+        const auto Taken = std::count_if(Passes.begin(), Passes.end(),
                                          [](const TTimedPass& Pass) { return Pass.Taken; });
-        Out << "Exports cover " << Line.Range.Text() << ": " << Taken << " of "
-            << Driver.Passes.size() << " pass files; wrote " << PassesCsvName << "\n";
+        Out << "Exports cover " << Batch.ExportRange.Text() << ": " << Taken << " of "
+            << Passes.size() << " pass files; wrote " << PassesCsvName << "\n";
     } catch (const std::exception& E) {
         Out.flush();
         Err << PrintableText(E.what())
             << "\nThe reading of the range stopped there; files written before it stay.\n";
-        Status = 1;
+        return 1;
     }
-    if (Antennas)
-        while (Antennas->Count() > Driver.Kept())
-            Antennas->Delete(Antennas->Count() - 1);
-    return Status;
+    return 0;
+}
+
+// What the exports gave, after the report of the reading. Returns the exit
+// status: 1 when an export failed.
+int ReportExports(const TExporter& Exporter, std::ostream& Out, std::ostream& Err) {
+    Out << Exporter.Report();
+    if (!Exporter.Failure().empty()) {
+        Out.flush();
+        Err << PrintableText(Exporter.Failure())
+            << "\nThe export stopped there; files written before it stay.\n";
+        return 1;
+    }
+    if (Exporter.DrawsPictures())
+        Out << "Pictures: " << PrintableText(JoinedNames(Exporter.PictureNames())) << "\n";
+    else
+        Out << "No pictures: this build has no Qt to draw them.\n";
+    Out << "Exports in " << Exporter.Settings().Folder << "\n";
+    return 0;
 }
 
 // One reload and, when asked for, the exports. Returns the exit status;
 // raises EReloadStopped when a stop signal ends the reload.
-int ReloadOnce(const TCommandLine& Line, const TReloadSettings& Settings, std::ostream& Out,
-               std::ostream& Err, const TPictureExport& Pictures) {
+int ReloadOnce(const TBatchSettings& Batch, std::ostream& Out, std::ostream& Err,
+               const TPictureExport& Pictures) {
+    const TReloadSettings Settings = ReloadSettingsOf(Batch);
     std::optional<TExporter> Exporter;
-    if (!Line.ExportFolder.empty())
-        Exporter.emplace(Line.ExportFolder, Pictures);
+    if (!Batch.ExportFolder.empty())
+        Exporter.emplace(ExportSettingsOf(Batch), Pictures);
     std::unique_ptr<TAntennaList> Antennas;
     // With a range the exports come from a reading of their own.
-    const bool Ranged = !Line.Range.Open();
-    TBatchDriver Batch(Out, Exporter && !Ranged ? &*Exporter : nullptr, Line.Watch);
-    TReloadCycle Cycle(Batch);
+    const bool Ranged = !Batch.ExportRange.Open();
+    TBatchDriver Driver(Out, Exporter && !Ranged ? &*Exporter : nullptr, Batch.Watch);
+    TReloadCycle Cycle(Driver);
     int Status = 0;
     try {
         Cycle.Run(Settings, Antennas);
-        if (Batch.StopRequested())
+        if (Driver.StopRequested())
             throw EReloadStopped{};
-        Batch.Flush();
-        Batch.Summary(Settings.OutputFolder, Settings.Cache != nullptr);
+        Driver.Flush();
+        Driver.Summary(Settings.OutputFolder, Settings.Cache != nullptr);
     } catch (const EReloadStopped&) {
-        Batch.Flush();
+        Driver.Flush();
         throw;
     } catch (const std::exception& E) {
         Out.flush();
@@ -311,13 +233,14 @@ int ReloadOnce(const TCommandLine& Line, const TReloadSettings& Settings, std::o
     if (!Exporter || !Antennas)
         return Status;
     // Only complete antennas were exported, and the charts compare just those.
-    while (Antennas->Count() > Batch.Kept())
+    while (Antennas->Count() > Driver.Kept())
         Antennas->Delete(Antennas->Count() - 1);
-    if (Ranged && ExportRange(Line, Settings, *Exporter, Antennas, Out, Err) != 0)
+    if (Ranged && ReadRangeForExports(Batch, *Exporter, Antennas, Out, Err) != 0)
         Status = 1;
     if (!Antennas)
         return Status;
-    if (Exporter->Finish(*Antennas, Line.LowNoiseOnly, Out, Err) != 0)
+    Exporter->AddCharts(*Antennas);
+    if (ReportExports(*Exporter, Out, Err) != 0)
         Status = 1;
     return Status;
 }
@@ -325,22 +248,12 @@ int ReloadOnce(const TCommandLine& Line, const TReloadSettings& Settings, std::o
 // The batch mode's --compare: reads both sides (nothing is written into the
 // root) and exports the comparison. A side that cannot be read, has no such
 // antenna or no pass in its range is a failure. Returns the exit status.
-int RunCompare(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
-    const std::string Root = RootFolderOf(Line);
-    std::string Folder = Line.ExportFolder;
-    if (Folder.back() != PathDelim)
-        Folder += PathDelim;
-    TCompareSide A{Line.CompareA, Line.RangeA, 0, 0, {}};
-    TCompareSide B{Line.CompareB, Line.RangeB, 0, 0, {}};
-    const std::optional<TPassCache> Cache = CacheFor(Line);
-    const TPassCache* Results = Cache ? &*Cache : nullptr;
+int RunCompare(const TBatchSettings& Batch, std::ostream& Out, std::ostream& Err) {
     try {
-        const std::unique_ptr<TAntennaList> ListA = ReadCompareSide(Root, A, nullptr, Results);
-        const std::unique_ptr<TAntennaList> ListB = ReadCompareSide(Root, B, nullptr, Results);
-        const std::vector<std::string> Names =
-            ExportComparison(ListA->Items(0), ListB->Items(0), A, B, Folder);
-        Out << SideLine("A", A) << SideLine("B", B);
-        Out << "Wrote " << Joined(Names) << "\nExports in " << Folder << "\n";
+        const TComparedSides Sides = ReadComparison(CompareSettingsOf(Batch));
+        const std::vector<std::string> Names = ExportComparison(Sides, Batch.ExportFolder);
+        Out << SideLine("A", Sides.A) << SideLine("B", Sides.B);
+        Out << "Wrote " << JoinedNames(Names) << "\nExports in " << Batch.ExportFolder << "\n";
     } catch (const std::exception& E) {
         Out.flush();
         Err << E.what() << "\nThe comparison stopped there.\n";
@@ -351,27 +264,19 @@ int RunCompare(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
 
 } // namespace
 
-int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
+int RunBatch(const TBatchSettings& Settings, std::ostream& Out, std::ostream& Err,
              const TPictureExport& Pictures, const TWatchTimings& Timings) {
-    if (Line.Compare)
-        return RunCompare(Line, Out, Err);
-    TReloadSettings Settings;
-    Settings.RootFolder = RootFolderOf(Line);
-    Settings.OutputFolder = Settings.RootFolder;
-    Settings.LowNoiseOnly = Line.LowNoiseOnly;
-    // Nothing draws from the grids once the files are written.
-    Settings.KeepGrids = false;
-    const std::optional<TPassCache> Cache = CacheFor(Line);
-    Settings.Cache = Cache ? &*Cache : nullptr;
-    if (!Line.Watch)
-        return ReloadOnce(Line, Settings, Out, Err, Pictures);
+    if (Settings.Compare)
+        return RunCompare(Settings, Out, Err);
+    if (!Settings.Watch)
+        return ReloadOnce(Settings, Out, Err, Pictures);
 
     // The tree as it is before the first reading counts as read, so that a
     // pass landing during it is read again afterwards.
     const TStopSignals Signals;
     TTreeWatch Watch(Settings.RootFolder, Timings);
     try {
-        ReloadOnce(Line, Settings, Out, Err, Pictures);
+        ReloadOnce(Settings, Out, Err, Pictures);
         Out << "Watching " << Settings.RootFolder
             << " for new passes; Ctrl+C or SIGTERM ends the watch." << std::endl;
         const auto Step =
@@ -380,7 +285,7 @@ int RunBatch(const TCommandLine& Line, std::ostream& Out, std::ostream& Err,
             std::this_thread::sleep_for(Step);
             if (!StopSignalled && Watch.Poll(TTreeWatch::TClock::now())) {
                 Out << "Passes have changed: reading the tree again." << std::endl;
-                ReloadOnce(Line, Settings, Out, Err, Pictures);
+                ReloadOnce(Settings, Out, Err, Pictures);
                 Out.flush();
             }
         }

@@ -55,10 +55,6 @@ std::size_t QtOptionLength(const std::vector<std::string>& Arguments, std::size_
     return 0;
 }
 
-std::optional<TPassCache> CacheFor(const TCommandLine& Line) {
-    return Line.NoCache ? std::nullopt : UserPassCache();
-}
-
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
     TCommandLine Line;
     std::array<std::optional<std::int64_t>, dCount> Dates;
@@ -254,10 +250,22 @@ std::string RootFolderOf(const TCommandLine& Line) {
     // antenna there, not a name that hides its files or climbs out.
     std::error_code Ec;
     const std::filesystem::path Absolute = std::filesystem::absolute(ToFsPath(Line.Root), Ec);
-    std::string Root = Ec ? Line.Root : FromFsPath(Absolute.lexically_normal());
-    if (Root.empty() || Root.back() != PathDelim)
-        Root += PathDelim;
-    return Root;
+    return WithTrailingDelim(Ec ? Line.Root : FromFsPath(Absolute.lexically_normal()));
+}
+
+TBatchSettings BatchSettingsOf(const TCommandLine& Line) {
+    TBatchSettings Settings;
+    Settings.RootFolder = RootFolderOf(Line);
+    Settings.LowNoiseOnly = Line.LowNoiseOnly;
+    if (!Line.NoCache)
+        Settings.Cache = UserPassCache();
+    Settings.Watch = Line.Watch;
+    Settings.ExportFolder = WithTrailingDelim(Line.ExportFolder);
+    Settings.ExportRange = Line.Range;
+    Settings.Compare = Line.Compare;
+    Settings.CompareA = {Line.CompareA, Line.RangeA};
+    Settings.CompareB = {Line.CompareB, Line.RangeB};
+    return Settings;
 }
 
 } // namespace vantreo

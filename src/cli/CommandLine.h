@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/PassCache.h"
+#include "cli/BatchSettings.h"
 #include "data/RecordingTime.h"
 
 #include <cstddef>
@@ -38,10 +38,6 @@ struct TCommandLine {
     bool Watch = false;
 };
 
-// The cache of pass results the command line asks for: the user's, or none
-// with --no-cache or where the user has no cache folder.
-std::optional<TPassCache> CacheFor(const TCommandLine& Line);
-
 // The result of parsing: the command line, or the reason it is not one.
 struct TParsedCommandLine {
     std::optional<TCommandLine> Line;
@@ -61,5 +57,9 @@ std::string UsageText(const std::string& ProgramName);
 
 // The folder with a trailing separator; ROOT or else the executable's folder.
 std::string RootFolderOf(const TCommandLine& Line);
+
+// What the batch mode is to do: the root as RootFolderOf gives it, the
+// user's cache unless --no-cache, the export folder with its separator.
+TBatchSettings BatchSettingsOf(const TCommandLine& Line);
 
 } // namespace vantreo

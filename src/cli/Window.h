@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/BatchMode.h"
 #include "cli/CommandLine.h"
+#include "engine/Exporter.h"
 
 namespace vantreo {
 

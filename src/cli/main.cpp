@@ -65,8 +65,9 @@ int main(int argc, char** argv) {
         return FinishStandardOutput(Program, 0);
     }
     case TRunMode::rmBatch:
-        return FinishStandardOutput(Program, vantreo::RunBatch(*Parsed.Line, std::cout, std::cerr,
-                                                               vantreo::PictureExporter()));
+        return FinishStandardOutput(
+            Program, vantreo::RunBatch(vantreo::BatchSettingsOf(*Parsed.Line), std::cout, std::cerr,
+                                       vantreo::PictureExporter()));
     case TRunMode::rmWindow:
     case TRunMode::rmScreenshot:
         break;

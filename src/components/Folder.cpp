@@ -195,9 +195,7 @@ int OpenFolderHandle(int Base, const char* Name, const std::string& Path) {
 } // namespace
 
 std::shared_ptr<const TFolder> TFolder::Open(const std::string& Path) {
-    std::string Folder = Path.empty() ? std::string(".") : Path;
-    if (Folder.back() != PathDelim)
-        Folder += PathDelim;
+    const std::string Folder = WithTrailingDelim(Path.empty() ? std::string(".") : Path);
     const int Handle = OpenFolderHandle(AT_FDCWD, ToFsPath(Folder).c_str(), Folder);
     return std::shared_ptr<const TFolder>(new TFolder(Handle, Folder));
 }

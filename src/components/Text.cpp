@@ -181,6 +181,13 @@ std::string PrintableText(std::string_view S) {
     return Text;
 }
 
+std::string JoinedNames(const std::vector<std::string>& Names) {
+    std::string Text;
+    for (const std::string& Name : Names)
+        Text += (Text.empty() ? "" : ", ") + Name;
+    return Text;
+}
+
 std::string QuoteForMessage(std::string_view S) {
     constexpr std::size_t Limit = 60;
     std::string Text = "'";

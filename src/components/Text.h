@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantreo {
 
@@ -42,6 +43,12 @@ inline std::string_view Copy(std::string_view S, std::int64_t Index, std::int64_
         return {};
     const std::int64_t Length = Count < Size - Index + 1 ? Count : Size - Index + 1;
     return {S.data() + (Index - 1), static_cast<std::size_t>(Length)};
+}
+
+// Division rounding toward minus infinity, as days and times before 1970 need.
+inline std::int64_t FloorDiv(std::int64_t A, std::int64_t B) {
+    const std::int64_t Q = A / B;
+    return (A % B != 0 && (A < 0) != (B < 0)) ? Q - 1 : Q;
 }
 
 // Round to the nearest integer, halves going to the even neighbour (2.5 gives 2).
@@ -89,6 +96,9 @@ bool TryStrToFloat(std::string_view S, double& Value);
 // '?': a name put into a line of a text format cannot break the line or the
 // format. Other bytes stay as they are.
 std::string PrintableText(std::string_view S);
+
+// The names one after another, separated by ", ", as reports list files.
+std::string JoinedNames(const std::vector<std::string>& Names);
 
 // Fixed-point decimal text with a '.', whatever the user's locale says.
 std::string FixedText(double Value, int Decimals);

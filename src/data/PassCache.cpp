@@ -3,6 +3,7 @@
 #include "components/ByteCodec.h"
 #include "components/Errors.h"
 #include "components/Paths.h"
+#include "data/PassPair.h"
 
 #include <algorithm>
 #include <chrono>
@@ -80,10 +81,10 @@ std::optional<TPairKey> PairKeyOf(const TFolder& Folder, const std::string& Name
             return std::pair{Found, *Identity};
         return std::nullopt;
     };
-    const auto Pass = Find(NamePrefix + "pass.dat");
+    const auto Pass = Find(PassFileName(NamePrefix));
     if (!Pass)
         return std::nullopt;
-    const auto Telem = Find(NamePrefix + "telem.dat");
+    const auto Telem = Find(TelemFileName(NamePrefix));
     if (!Telem)
         return std::nullopt;
     return TPairKey{Pass->first, Telem->first, Pass->second, Telem->second};

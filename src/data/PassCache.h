@@ -22,7 +22,7 @@ struct TPairKey {
     bool operator==(const TPairKey&) const = default;
 };
 
-// The key of the pair NamePrefix + "pass.dat" in Folder, with the file names
+// The key of the pass pair of NamePrefix in Folder, with the file names
 // resolved as the reader resolves them; empty when either file is missing.
 std::optional<TPairKey> PairKeyOf(const TFolder& Folder, const std::string& NamePrefix);
 // The same for a pair given by its whole prefix (as ReadPassPair takes it).

@@ -2,6 +2,7 @@
 
 #include "components/Errors.h"
 #include "components/Paths.h"
+#include "data/PassPair.h"
 #include "data/PassReader.h"
 
 #include <algorithm>
@@ -13,11 +14,12 @@ namespace {
 // A memory failure as the user should read it: what was being read and why it
 // stopped. Naming it needs memory too; failing that, the bare failure goes.
 template <typename TPathOf>
-std::exception_ptr NamedMemoryFailure(TPathOf PathOf, const char* Suffix) {
+std::exception_ptr NamedMemoryFailure(TPathOf PathOf, std::string_view Suffix) {
     try {
         const std::string Path = PathOf();
-        return std::make_exception_ptr(EVantreoError(Path.empty() ? Path : Path + Suffix, 0,
-                                                     "not enough memory to read the passes"));
+        return std::make_exception_ptr(
+            EVantreoError(Path.empty() ? Path : Path + std::string(Suffix), 0,
+                          "not enough memory to read the passes"));
     } catch (...) {
         return std::current_exception();
     }
@@ -157,7 +159,8 @@ TPairOutcome TPassPipeline::ReadPair(const TPairJob& Job, TSampleGeometry& Geome
     } catch (const std::bad_alloc&) {
         Outcome.Present = false;
         Outcome.Error = NamedMemoryFailure(
-            [&] { return (FFolder ? FFolder->Path() : std::string()) + Job.Prefix; }, "pass.dat");
+            [&] { return (FFolder ? FFolder->Path() : std::string()) + Job.Prefix; },
+            PassFileEnding);
     } catch (...) {
         // ReadPassPair would have counted no pair, only kept what it had added.
         Outcome.Present = false;

@@ -4,6 +4,7 @@
 #include "components/Paths.h"
 #include "components/Text.h"
 #include "components/TextFile.h"
+#include "data/PassPair.h"
 
 namespace vantreo {
 
@@ -123,10 +124,10 @@ bool TPassPairReader::Open(const std::string& Prefix) {
 }
 
 bool TPassPairReader::Open(std::shared_ptr<const TFolder> Folder, const std::string& NamePrefix) {
-    const std::string PassName = Folder->FindFileIgnoringCase(NamePrefix + "pass.dat");
+    const std::string PassName = Folder->FindFileIgnoringCase(PassFileName(NamePrefix));
     if (PassName.empty())
         return false;
-    const std::string TelemName = Folder->FindFileIgnoringCase(NamePrefix + "telem.dat");
+    const std::string TelemName = Folder->FindFileIgnoringCase(TelemFileName(NamePrefix));
     if (TelemName.empty())
         return false;
     FPassName = PassName;

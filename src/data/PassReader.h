@@ -36,12 +36,12 @@ void SynchroniseFiles(TTextFile& Pass, TTextFile& Telem);
 // files brought into step and read in lock-step to the end of the shorter.
 class TPassPairReader {
 public:
-    // Opens Prefix + "pass.dat" and Prefix + "telem.dat" and brings them into
-    // step. False, with nothing opened, when either file is missing. Names
+    // Opens the pass pair of Prefix (data/PassPair.h) and brings its files
+    // into step. False, with nothing opened, when either file is missing. Names
     // are matched ignoring letter case when the exact one is missing.
     bool Open(const std::string& Prefix);
-    // The same for the pair NamePrefix + "pass.dat" in Folder; the folder's
-    // names are listed at most once however many pairs it holds.
+    // The same for the pair of NamePrefix in Folder; the folder's names are
+    // listed at most once however many pairs it holds.
     bool Open(std::shared_ptr<const TFolder> Folder, const std::string& NamePrefix);
     // The next accepted sample; false once either file is at its end.
     bool Next(double& Azimuth, double& Elevation, std::int32_t& Noise);
@@ -57,9 +57,9 @@ private:
     std::optional<TTextFile> FTelem;
 };
 
-// Adds every accepted sample of Prefix + "pass.dat" and Prefix + "telem.dat"
-// to Antenna. A missing file skips the pair silently; the result tells
-// whether the pair was there to be read.
+// Adds every accepted sample of the pass pair of Prefix to Antenna. A missing
+// file skips the pair silently; the result tells whether the pair was there
+// to be read.
 bool ReadPassPair(TAntennaData& Antenna, const std::string& Prefix);
 
 } // namespace vantreo

@@ -2,6 +2,7 @@
 
 #include "components/Errors.h"
 #include "components/Paths.h"
+#include "components/Text.h"
 
 #include <chrono>
 #include <cstdio>
@@ -11,11 +12,6 @@
 namespace vantreo {
 
 namespace {
-
-std::int64_t FloorDiv(std::int64_t A, std::int64_t B) {
-    const std::int64_t Q = A / B;
-    return (A % B != 0 && (A < 0) != (B < 0)) ? Q - 1 : Q;
-}
 
 bool IsDigit(char C) {
     return C >= '0' && C <= '9';
@@ -120,21 +116,24 @@ std::optional<std::int64_t> IsoDateDays(std::string_view Text) {
     return Days;
 }
 
-std::string IsoDateText(std::int64_t Days) {
-    // Civil date from days, the inverse of DaysFromCivil.
+TCivilDate CivilFromDays(std::int64_t Days) {
     const std::int64_t Z = Days + 719468;
     const std::int64_t Era = FloorDiv(Z, 146097);
     const std::int64_t Doe = Z - Era * 146097;
     const std::int64_t Yoe = (Doe - Doe / 1460 + Doe / 36524 - Doe / 146096) / 365;
     const std::int64_t Doy = Doe - (365 * Yoe + Yoe / 4 - Yoe / 100);
     const std::int64_t Mp = (5 * Doy + 2) / 153;
-    const std::int64_t Day = Doy - (153 * Mp + 2) / 5 + 1;
-    const std::int64_t Month = Mp < 10 ? Mp + 3 : Mp - 9;
-    const std::int64_t Year = Yoe + Era * 400 + (Month <= 2 ? 1 : 0);
+    const int Day = static_cast<int>(Doy - (153 * Mp + 2) / 5 + 1);
+    const int Month = static_cast<int>(Mp < 10 ? Mp + 3 : Mp - 9);
+    return {Yoe + Era * 400 + (Month <= 2 ? 1 : 0), Month, Day};
+}
+
+std::string IsoDateText(std::int64_t Days) {
+    const TCivilDate Date = CivilFromDays(Days);
     // Room for any 64-bit fields, so that no compiler sees a possible cut.
     char Text[64];
-    std::snprintf(Text, sizeof Text, "%04lld-%02lld-%02lld", static_cast<long long>(Year),
-                  static_cast<long long>(Month), static_cast<long long>(Day));
+    std::snprintf(Text, sizeof Text, "%04lld-%02lld-%02lld", static_cast<long long>(Date.Year),
+                  static_cast<long long>(Date.Month), static_cast<long long>(Date.Day));
     return Text;
 }
 

@@ -12,8 +12,17 @@ namespace vantreo {
 
 constexpr std::int64_t SecondsPerDay = 86400;
 
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
+// A date of the proleptic Gregorian calendar.
+struct TCivilDate {
+    std::int64_t Year = 1970;
+    int Month = 1;
+    int Day = 1;
+    bool operator==(const TCivilDate&) const = default;
+};
+
+// Days since 1970-01-01 of a date, and the date of such a day.
 std::int64_t DaysFromCivil(int Year, int Month, int Day);
+TCivilDate CivilFromDays(std::int64_t Days);
 // "YYYY-MM-DD" of a real date to days since 1970-01-01; none otherwise.
 std::optional<std::int64_t> IsoDateDays(std::string_view Text);
 // Days since 1970-01-01 to "YYYY-MM-DD".

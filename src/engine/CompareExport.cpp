@@ -25,18 +25,12 @@ std::string SignedDb(double Db) {
     return (Db > 0 ? "+" : "") + FixedText(Db, 1) + " dB";
 }
 
-} // namespace
-
-std::string SideLine(const std::string& Label, const TCompareSide& Side) {
-    return Label + ": " + Side.Antenna + ", " + Side.Range.Text() + " - " +
-           std::to_string(Side.PassPairs) + " pass pairs, " + std::to_string(Side.Samples) +
-           " samples\n";
-}
-
-std::unique_ptr<TAntennaList> ReadCompareSide(const std::string& Root, TCompareSide& Side,
-                                              const std::atomic<bool>* Cancel,
-                                              const TPassCache* Cache) {
-    TRangedReading Reading = ReadRange(Root, Side.Range, Side.Antenna, Cancel, Cache);
+// Reads one side into Side, which holds its choice; returns its list of one
+// record.
+std::unique_ptr<TAntennaList> ReadSide(const TCompareSettings& Settings, TCompareSide& Side,
+                                       const std::atomic<bool>* Cancel) {
+    const std::string& Root = Settings.RootFolder;
+    TRangedReading Reading = ReadRange({Root, Side.Range, Side.Antenna, Settings.Cache}, Cancel);
     if (Cancel != nullptr && Cancel->load())
         throw EVantreoError(Root, 0, "the reading was cancelled");
     Side.Passes = std::move(Reading.Passes);
@@ -56,6 +50,21 @@ std::unique_ptr<TAntennaList> ReadCompareSide(const std::string& Root, TCompareS
     Side.PassPairs = Reading.Reports.at(0).PassPairs;
     Side.Samples = Reading.Reports.at(0).Samples;
     return std::move(Reading.Antennas);
+}
+
+} // namespace
+
+std::string SideLine(const std::string& Label, const TCompareSide& Side) {
+    return Label + ": " + Side.Antenna + ", " + Side.Range.Text() + " - " +
+           std::to_string(Side.PassPairs) + " pass pairs, " + std::to_string(Side.Samples) +
+           " samples\n";
+}
+
+TComparedSides ReadComparison(const TCompareSettings& Settings, const std::atomic<bool>* Cancel) {
+    TComparedSides Sides{{Settings.A, 0, 0, {}}, {Settings.B, 0, 0, {}}, nullptr, nullptr};
+    Sides.ListA = ReadSide(Settings, Sides.A, Cancel);
+    Sides.ListB = ReadSide(Settings, Sides.B, Cancel);
+    return Sides;
 }
 
 std::string DifferenceGridCsv(const TDiffGrid& Grid, bool ByElevation) {
@@ -132,13 +141,13 @@ std::string ComparisonSummaryText(const TCompareSide& A, const TCompareSide& B,
     return Text;
 }
 
-std::vector<std::string> ExportComparison(const TAntennaData& RecordA, const TAntennaData& RecordB,
-                                          const TCompareSide& A, const TCompareSide& B,
-                                          const std::string& Folder) {
+std::vector<std::string> ExportComparison(const TComparedSides& Sides, const std::string& Folder) {
     MakeExportFolder(Folder);
-    const TDiffGrid Elevation = ElevationDifference(RecordA, RecordB);
-    const TDiffGrid Distance = DistanceDifference(RecordA, RecordB);
-    const TDiffCurves Curves = DifferenceCurves(RecordA, RecordB);
+    const TCompareSide& A = Sides.A;
+    const TCompareSide& B = Sides.B;
+    const TDiffGrid Elevation = ElevationDifference(Sides.RecordA(), Sides.RecordB());
+    const TDiffGrid Distance = DistanceDifference(Sides.RecordA(), Sides.RecordB());
+    const TDiffCurves Curves = DifferenceCurves(Sides.RecordA(), Sides.RecordB());
     const std::string Prefix = ComparePrefix;
     const std::pair<const char*, std::string> Files[] = {
         {CompareSummarySuffix, ComparisonSummaryText(A, B, SummariseDifference(Elevation))},

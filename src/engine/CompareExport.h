@@ -14,13 +14,40 @@
 
 namespace vantreo {
 
-// One side of a comparison and what reading it gave.
-struct TCompareSide {
+// One side of a comparison as chosen: an antenna, in a range.
+struct TCompareChoice {
     std::string Antenna;
     TTimeRange Range;
+};
+
+// One side of a comparison and what reading it gave.
+struct TCompareSide : TCompareChoice {
     int PassPairs = 0;
     std::int64_t Samples = 0;
     std::vector<TTimedPass> Passes;
+};
+
+// A comparison as chosen: the comparison window fills it from its fields,
+// the batch mode from --compare and its dates.
+struct TCompareSettings {
+    // The tree both sides are read from, ending with the separator.
+    std::string RootFolder;
+    TCompareChoice A;
+    TCompareChoice B;
+    // Unchanged pairs are merged from it instead of read; none reads every
+    // pair and touches no cache.
+    const TPassCache* Cache = nullptr;
+};
+
+// Both sides read, each with its one record.
+struct TComparedSides {
+    TCompareSide A;
+    TCompareSide B;
+    std::unique_ptr<TAntennaList> ListA;
+    std::unique_ptr<TAntennaList> ListB;
+
+    const TAntennaData& RecordA() const { return ListA->Items(0); }
+    const TAntennaData& RecordB() const { return ListB->Items(0); }
 };
 
 // The names the files get: ComparePrefix + suffix.
@@ -54,19 +81,16 @@ std::string ComparePassesCsv(const TCompareSide& A, const TCompareSide& B);
 std::string ComparisonSummaryText(const TCompareSide& A, const TCompareSide& B,
                                   const TComparisonSummary& Summary);
 
-// Reads one side of a comparison from the tree under Root: its antenna's
-// folder, the passes of its range, nothing written into the tree. Fills in
-// Side's counts and passes. A side that has no such antenna, no accepted
-// sample in its range or more than one folder of that name raises
-// EVantreoError naming Root; so does a reading cancelled on the way.
-std::unique_ptr<TAntennaList> ReadCompareSide(const std::string& Root, TCompareSide& Side,
-                                              const std::atomic<bool>* Cancel = nullptr,
-                                              const TPassCache* Cache = nullptr);
+// Reads side A, then side B: each its antenna's folder and the passes of its
+// range, nothing written into the tree. A side that has no such antenna, no
+// accepted sample in its range or more than one folder of that name raises
+// EVantreoError naming the root; so does a reading cancelled on the way
+// (Cancel, when given, set).
+TComparedSides ReadComparison(const TCompareSettings& Settings,
+                              const std::atomic<bool>* Cancel = nullptr);
 
-// Writes every file of the comparison of record A with record B into Folder
-// (ending with the separator, made when missing); returns the names written.
-std::vector<std::string> ExportComparison(const TAntennaData& RecordA, const TAntennaData& RecordB,
-                                          const TCompareSide& A, const TCompareSide& B,
-                                          const std::string& Folder);
+// Writes every file of the comparison of the sides into Folder (ending with
+// the separator, made when missing); returns the names written.
+std::vector<std::string> ExportComparison(const TComparedSides& Sides, const std::string& Folder);
 
 } // namespace vantreo

@@ -18,8 +18,7 @@ public:
         FReading.Reports.back() = Report;
     }
     void PassTimed(const std::string& PassFile, const TRecordingTime& Time, bool Taken) override {
-        FReading.Passes.push_back(
-            {TReloadCycle::AntennaName(ExtractFilePath(PassFile)), PassFile, Time, Taken});
+        FReading.Passes.push_back(TimedPass(PassFile, Time, Taken));
     }
     bool StopRequested() override { return FCancel != nullptr && FCancel->load(); }
 
@@ -30,21 +29,26 @@ private:
 
 } // namespace
 
-TRangedReading ReadRange(const std::string& RootFolder, const TTimeRange& Range,
-                         const std::string& OnlyAntenna, const std::atomic<bool>* Cancel,
-                         const TPassCache* Cache) {
+TTimedPass TimedPass(const std::string& PassFile, const TRecordingTime& Time, bool Taken) {
+    return {TReloadCycle::AntennaName(ExtractFilePath(PassFile)), PassFile, Time, Taken};
+}
+
+TReloadSettings RangeReloadSettings(const TRangeSettings& Settings) {
+    TReloadSettings Reload;
+    Reload.RootFolder = Settings.RootFolder;
+    Reload.OutputFolder = Settings.RootFolder;
+    Reload.Range = Settings.Range;
+    Reload.TimePasses = true;
+    Reload.OnlyAntenna = Settings.OnlyAntenna;
+    Reload.Cache = Settings.Cache;
+    return Reload;
+}
+
+TRangedReading ReadRange(const TRangeSettings& Settings, const std::atomic<bool>* Cancel) {
     TRangedReading Reading;
-    TReloadSettings Settings;
-    Settings.RootFolder = RootFolder;
-    Settings.OutputFolder = RootFolder;
-    Settings.Range = Range;
-    Settings.TimePasses = true;
-    Settings.OnlyAntenna = OnlyAntenna;
-    Settings.WriteFiles = false;
-    Settings.Cache = Cache;
     TRangeDriver Driver(Reading, Cancel);
     TReloadCycle Cycle(Driver);
-    Cycle.Run(Settings, Reading.Antennas);
+    Cycle.Run(RangeReloadSettings(Settings), Reading.Antennas);
     return Reading;
 }
 

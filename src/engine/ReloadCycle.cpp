@@ -5,6 +5,7 @@
 #include "components/BmpWriter.h"
 #include "components/Errors.h"
 #include "components/Paths.h"
+#include "data/PassPair.h"
 #include "data/PassPipeline.h"
 #include "data/PassReader.h"
 #include "data/PassResult.h"
@@ -16,10 +17,6 @@
 #include <unordered_set>
 
 namespace vantreo {
-
-namespace {
-constexpr std::size_t PassSuffixLength = 4; // the letters that matched "pass"
-} // namespace
 
 TReloadCycle::TReloadCycle(TReloadDriver& Driver) : FDriver(Driver) {
     TreeScannerFolders.SetFileMask(PassFileMask);
@@ -44,12 +41,6 @@ std::string TReloadCycle::AntennaName(const std::string& FolderPath) {
     if (!Name.empty() && Name.back() == PathDelim)
         Name.pop_back();
     return ExtractFileName(Name);
-}
-
-std::string TReloadCycle::PassPrefix(const std::string& PassFileName) {
-    std::string Prefix = RemoveFileExt(PassFileName);
-    Prefix.resize(Prefix.size() - std::min(Prefix.size(), PassSuffixLength));
-    return Prefix;
 }
 
 void TReloadCycle::Run(const TReloadSettings& Settings, std::unique_ptr<TAntennaList>& Antennas) {
@@ -124,7 +115,7 @@ void TReloadCycle::TreeScannerFoldersDirectoryFound(TTreeScanner& Sender) {
     FTotals.PassPairs += FCurrent.PassPairs;
     FTotals.Samples += FCurrent.Samples;
     FDriver.AntennaKept(Number, Antenna, FCurrent);
-    if (FSettings.WriteFiles)
+    if (FSettings.WritesFiles())
         WriteOutput([&] { WriteHorizonFile(Antenna, FSettings.OutputFolder); });
     FDriver.AntennaWritten(Number, Antenna, *Written);
     if (!FSettings.KeepGrids)
@@ -156,7 +147,7 @@ void TReloadCycle::SelectByTime() {
 }
 
 void TReloadCycle::WriteImages(const TAntennaData& Antenna, const TPolarImages& Images) {
-    if (!FSettings.WriteFiles)
+    if (!FSettings.WritesFiles())
         return;
     // Each file on its own, so that where writing may fail every one is tried.
     const std::string Prefix = FSettings.OutputFolder + Antenna.Name;
@@ -175,7 +166,7 @@ std::vector<TPolarImages> TReloadCycle::Redraw(const TReloadSettings& Settings,
         const TAntennaData& Antenna = Antennas.Items(N);
         Drawn.push_back(RenderPolarImages(Antenna, FSettings.LowNoiseOnly));
         WriteImages(Antenna, Drawn.back());
-        if (FSettings.WriteFiles)
+        if (FSettings.WritesFiles())
             WriteOutput([&] { WriteHorizonFile(Antenna, FSettings.OutputFolder); });
     }
     return Drawn;

@@ -17,9 +17,6 @@
 
 namespace vantreo {
 
-// The files that make a folder an antenna: each names a recorded pass.
-constexpr const char* PassFileMask = "*pass.dat";
-
 // What one kept antenna took, for reports.
 struct TAntennaReport {
     int PassPairs = 0;
@@ -93,10 +90,6 @@ struct TReloadSettings {
     bool TimePasses = false;
     // Only the folders of the antenna of this name; empty for every folder.
     std::string OnlyAntenna{};
-    // Write the images and horizon files. Readings of a range or for a
-    // comparison write exports only: the files in the output folder always
-    // describe all passes.
-    bool WriteFiles = true;
     // An output file that cannot be written (a root the user may only read)
     // is counted in the totals instead of ending the reload; the images are
     // still drawn and shown.
@@ -106,6 +99,12 @@ struct TReloadSettings {
     // the number of antennas (the batch mode). The name, horizon and curves
     // stay for the charts and the summary.
     bool KeepGrids = true;
+
+    // Whether the images and horizon files are written: only by a reading of
+    // every pass of every antenna, so that the files in the output folder
+    // always describe all passes. A reading of a range or of one antenna
+    // (exports, comparisons) shows and exports what it read, and writes none.
+    bool WritesFiles() const { return Range.Open() && OnlyAntenna.empty(); }
 };
 
 // A folder of the tree that could not be read, so that antennas in it or
@@ -129,7 +128,8 @@ public:
 
     // Draws the images of a run's antennas (Antennas, as that run filled it,
     // grids kept) anew for Settings.LowNoiseOnly, writes them and the horizon
-    // files, and returns them by antenna number, without reading the tree:
+    // files where Settings.WritesFiles() (Settings.Range the one the run
+    // read), and returns them by antenna number, without reading the tree:
     // the signal range changes how the grids are drawn, never what is read.
     // Only after a run that was neither cut short nor failed. Counts write
     // failures afresh when they are allowed, and raises them otherwise.
@@ -150,8 +150,6 @@ public:
 
     // The antenna's name from its folder path: the last component.
     static std::string AntennaName(const std::string& FolderPath);
-    // The pass prefix from a pass file's path: without extension and "pass".
-    static std::string PassPrefix(const std::string& PassFileName);
 
 private:
     void TreeScannerFoldersDirectoryFound(TTreeScanner& Sender);

@@ -1,6 +1,7 @@
 #include "engine/ReloadReport.h"
 
 #include "components/Text.h"
+#include "data/PassPair.h"
 
 namespace vantreo {
 
@@ -47,9 +48,9 @@ std::string WriteFailureText(const TReloadTotals& Totals, const std::string& Out
 
 std::string EmptyTreeText(const std::string& RootFolder, std::int64_t PassFilesFound) {
     const std::string Expected =
-        "Each recorded pass is a pair of files in one folder: NAMEpass.dat (azimuth and "
-        "elevation per sample) and NAMEtelem.dat (the receiver's telemetry); every folder "
-        "with passes is an antenna.";
+        "Each recorded pass is a pair of files in one folder: " + PassFileName("NAME") +
+        " (azimuth and elevation per sample) and " + TelemFileName("NAME") +
+        " (the receiver's telemetry); every folder with passes is an antenna.";
     if (PassFilesFound == 0)
         return "No recorded passes in " + RootFolder + " or any folder below it.\n\n" + Expected;
     return Counted(PassFilesFound, "pass file was", "pass files were") + " found below " +

@@ -5,6 +5,7 @@
 #include "components/Folder.h"
 #include "components/Paths.h"
 #include "components/TreeScan.h"
+#include "data/PassPair.h"
 
 #include <algorithm>
 
@@ -13,7 +14,7 @@ namespace vantreo {
 std::uint64_t PassFilesFingerprint(const std::string& Root) {
     TByteWriter State;
     TTreeScanner Scanner;
-    Scanner.SetFileMaskCommaText("*pass.dat,*telem.dat");
+    Scanner.SetFileMaskCommaText(std::string(PassFileMask) + "," + std::string(TelemFileMask));
     Scanner.SetRecursive(true);
     Scanner.SetInitialDirectory(Root);
     Scanner.OnFileFound = [&State](TTreeScanner& Sender) {

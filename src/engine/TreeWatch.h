@@ -7,9 +7,9 @@
 
 namespace vantreo {
 
-// A fingerprint of the pass pair files below Root (every *pass.dat and
-// *telem.dat the reload could read): their paths, sizes, modification times
-// and identities. It changes when a pair appears, grows, changes or goes.
+// A fingerprint of the pass pair files below Root (both files of every pair
+// the reload could read): their paths, sizes, modification times and
+// identities. It changes when a pair appears, grows, changes or goes.
 std::uint64_t PassFilesFingerprint(const std::string& Root);
 
 struct TWatchTimings {

@@ -26,7 +26,7 @@ QString ToQt(const std::string& Text) {
     return QString::fromStdString(Text);
 }
 
-std::string SideText(const char* Label, const TCompareSide& Side) {
+std::string SideText(const char* Label, const TCompareChoice& Side) {
     return std::string(Label) + ": " + Side.Antenna + ", " + Side.Range.Text();
 }
 
@@ -51,7 +51,8 @@ void OfferNames(QComboBox& Box, const std::vector<std::string>& Names, std::size
 }
 } // namespace
 
-std::unique_ptr<TComparison> MakeComparison(const std::string& Root, TCompareSide A, TCompareSide B,
+std::unique_ptr<TComparison> MakeComparison(const std::string& Root, const TCompareChoice& A,
+                                            const TCompareChoice& B,
                                             const std::atomic<bool>* Cancel,
                                             const std::string& CacheFolder) {
     // A cache of the thread's own over the same folder: the window may let
@@ -60,12 +61,9 @@ std::unique_ptr<TComparison> MakeComparison(const std::string& Root, TCompareSid
     if (!CacheFolder.empty())
         Cache.emplace(CacheFolder);
     auto Result = std::make_unique<TComparison>();
-    Result->A = std::move(A);
-    Result->B = std::move(B);
     try {
-        const TPassCache* Results = Cache ? &*Cache : nullptr;
-        Result->ListA = ReadCompareSide(Root, Result->A, Cancel, Results);
-        Result->ListB = ReadCompareSide(Root, Result->B, Cancel, Results);
+        TComparedSides& Sides = *Result;
+        Sides = ReadComparison({Root, A, B, Cache ? &*Cache : nullptr}, Cancel);
         Result->Elevation = ElevationDifference(Result->RecordA(), Result->RecordB());
         Result->Distance = DistanceDifference(Result->RecordA(), Result->RecordB());
         Result->ElevationMap = RenderDifferenceImage(Result->Elevation);
@@ -150,7 +148,7 @@ QString TCompareView::StatusText() const {
 }
 
 void TCompareView::Compare() {
-    TCompareSide Sides[2];
+    TCompareChoice Sides[2];
     const struct {
         const char* Label;
         QComboBox* Antenna;

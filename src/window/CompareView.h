@@ -24,12 +24,9 @@ namespace vantreo {
 
 class TPaintBox;
 
-// Everything one comparison shows, made on the reading thread.
-struct TComparison {
-    TCompareSide A;
-    TCompareSide B;
-    std::unique_ptr<TAntennaList> ListA;
-    std::unique_ptr<TAntennaList> ListB;
+// Everything one comparison shows, made on the reading thread: both sides
+// read, and what is drawn from them.
+struct TComparison : TComparedSides {
     TDiffGrid Elevation{ElevationGridSize};
     TDiffGrid Distance{DistanceGridSize};
     TBitmap32 ElevationMap{ElevationGridSize, ElevationGridSize};
@@ -37,14 +34,12 @@ struct TComparison {
     std::string SummaryText;
     // Why there is nothing to show; empty when all went well.
     std::string Error;
-
-    const TAntennaData& RecordA() const { return ListA->Items(0); }
-    const TAntennaData& RecordB() const { return ListB->Items(0); }
 };
 
 // Reads both sides under Root and compares them; a failure lands in Error.
 // With a cache folder, unchanged pairs come from the cache kept there.
-std::unique_ptr<TComparison> MakeComparison(const std::string& Root, TCompareSide A, TCompareSide B,
+std::unique_ptr<TComparison> MakeComparison(const std::string& Root, const TCompareChoice& A,
+                                            const TCompareChoice& B,
                                             const std::atomic<bool>* Cancel,
                                             const std::string& CacheFolder = {});
 

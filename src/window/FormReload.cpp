@@ -59,7 +59,6 @@ void TFormMain::StartReload() {
     // The files in the folder always describe every pass: a reload of a
     // range shows it without writing them.
     Settings.Range = Range();
-    Settings.WriteFiles = Range().Open();
     FReadRange = Range();
     FIdleStatus.clear();
     FShown.Notice.clear();
@@ -177,7 +176,7 @@ void TFormMain::RedrawMaps() {
     Settings.LowNoiseOnly = LowNoiseOnly;
     Settings.WriteFailuresAllowed = true;
     // Antennas read for a range draw anew on screen only.
-    Settings.WriteFiles = FReadRange.Open();
+    Settings.Range = FReadRange;
     FState = TReloadState::rsReloading;
     QApplication::setOverrideCursor(Qt::BusyCursor);
     FExports->SetEnabled(false);

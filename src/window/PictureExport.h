@@ -3,7 +3,7 @@
 // The pictures of the exports: charts as PNG and SVG, polar maps as PNG,
 // drawn by the same painter functions as the window.
 
-#include "cli/BatchMode.h"
+#include "engine/Exporter.h"
 #include "components/Image32.h"
 #include "data/AntennaData.h"
 #include "plots/ChartGeometry.h"

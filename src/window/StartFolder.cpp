@@ -1,8 +1,8 @@
 #include "window/StartFolder.h"
 
-#include "engine/ReloadCycle.h"
 #include "components/Paths.h"
 #include "components/TreeScan.h"
+#include "data/PassPair.h"
 
 namespace vantreo {
 

@@ -327,9 +327,7 @@ void TFormMain::OpenFolderClick() {
 void TFormMain::OpenFolder(std::string Folder) {
     if (Folder.empty())
         return;
-    if (Folder.back() != PathDelim)
-        Folder += PathDelim;
-    FRootFolder = std::move(Folder);
+    FRootFolder = WithTrailingDelim(std::move(Folder));
     if (FSettings)
         FSettings->FolderShown(FRootFolder);
     FillRecentMenu();

@@ -42,9 +42,7 @@ std::string StartFolder(const TCommandLine& Line) {
             QDir::homePath());
         if (Chosen.isEmpty())
             return {};
-        Folder = QDir::fromNativeSeparators(Chosen).toStdString();
-        if (Folder.back() != PathDelim)
-            Folder += PathDelim;
+        Folder = WithTrailingDelim(QDir::fromNativeSeparators(Chosen).toStdString());
     }
     if (Folder != Facts.OwnFolder)
         Settings.setValue(LastFolderSetting,

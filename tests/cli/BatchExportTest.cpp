@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "cli/BatchMode.h"
 #include "cli/CommandLine.h"
+#include "engine/RangedReading.h"
 
 #include <gtest/gtest.h>
 
@@ -95,12 +96,12 @@ protected:
 
 TEST_F(TBatchExport, WritesEveryKeptAntennaIntoANewFolderAndLeavesRootAsItWas) {
     std::ostringstream Plain, Err;
-    ASSERT_EQ(RunBatch(Line(""), Plain, Err), 0);
+    ASSERT_EQ(RunBatch(BatchSettingsOf(Line("")), Plain, Err), 0);
     const auto Before = Snapshot(Root.Path());
 
     const std::string Folder = Out.Path() + "new/exports";
     std::ostringstream Text;
-    ASSERT_EQ(RunBatch(Line(Folder), Text, Err, Recorder()), 0) << Err.str();
+    ASSERT_EQ(RunBatch(BatchSettingsOf(Line(Folder)), Text, Err, Recorder()), 0) << Err.str();
     EXPECT_EQ(Snapshot(Root.Path()), Before);
     EXPECT_EQ(Drawn, (std::vector<std::string>{"alpha", "beta"}));
     EXPECT_EQ(Maps, (std::vector<std::string>{"alpha", "beta"}));
@@ -119,26 +120,57 @@ TEST_F(TBatchExport, WritesEveryKeptAntennaIntoANewFolderAndLeavesRootAsItWas) {
 
 TEST_F(TBatchExport, WithoutPicturesSaysSo) {
     std::ostringstream Text, Err;
-    ASSERT_EQ(RunBatch(Line(Out.Path()), Text, Err), 0);
+    ASSERT_EQ(RunBatch(BatchSettingsOf(Line(Out.Path())), Text, Err), 0);
     EXPECT_NE(Text.str().find("No pictures"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(Out.Path() + "alpha-horizon.txt"));
 }
 
-TEST_F(TBatchExport, AfterAFailedReloadOnlyTheCompleteAntennasAreExported) {
+// A failure ends the reading where it happens; the antennas complete before
+// it are exported and charted all the same, from a whole reload as from the
+// reading of a range, which then lists no passes.
+TEST_F(TBatchExport, AfterAFailedReadingOnlyTheCompleteAntennasAreExported) {
     // "gamma" comes after alpha and beta; its pair cannot be brought into step.
     Root.Write("gamma/Xpass.dat", "NOAA 19\nt 1 20\n");
     Root.Write("gamma/Xtelem.dat", "1 f 12000 350\n");
-    std::ostringstream Text, Err;
-    EXPECT_EQ(RunBatch(Line(Out.Path()), Text, Err, Recorder()), 1);
-    EXPECT_EQ(Drawn, (std::vector<std::string>{"alpha", "beta"}));
-    EXPECT_FALSE(std::filesystem::exists(Out.Path() + "gamma-horizon.txt"));
-    EXPECT_TRUE(std::filesystem::exists(Out.Path() + "beta-horizon.txt"));
+    const std::string Stopped = "The reload stopped there; files written before it stay.\n";
+    const std::string RangeStopped =
+        "The reading of the range stopped there; files written before it stay.\n";
+    struct TCase {
+        std::string What;
+        TTimeRange Range;
+        std::vector<std::string> Messages;
+    };
+    const TCase Cases[] = {
+        {"a whole reload", {}, {Stopped}},
+        {"a range", {*IsoDateDays("2000-01-01"), {}}, {Stopped, RangeStopped}},
+    };
+    for (const TCase& C : Cases) {
+        const test::TTempDir Exports;
+        Drawn.clear();
+        Maps.clear();
+        TCommandLine Ranged = Line(Exports.Path());
+        Ranged.Range = C.Range;
+        std::ostringstream Text, Err;
+        EXPECT_EQ(RunBatch(BatchSettingsOf(Ranged), Text, Err, Recorder()), 1) << C.What;
+        EXPECT_EQ(Drawn, (std::vector<std::string>{"alpha", "beta"})) << C.What;
+        EXPECT_EQ(Maps, (std::vector<std::string>{"alpha", "beta"})) << C.What;
+        EXPECT_FALSE(std::filesystem::exists(Exports.Path() + "gamma-horizon.txt")) << C.What;
+        EXPECT_TRUE(std::filesystem::exists(Exports.Path() + "beta-horizon.txt")) << C.What;
+        EXPECT_FALSE(std::filesystem::exists(Exports.Path() + PassesCsvName)) << C.What;
+        std::size_t At = 0;
+        for (const std::string& Message : C.Messages) {
+            At = Err.str().find(Message, At);
+            EXPECT_NE(At, std::string::npos) << C.What << ": " << Message << Err.str();
+        }
+        EXPECT_NE(Text.str().find("Pictures: alpha.png, beta.png, chart.png\n"), std::string::npos)
+            << C.What;
+    }
 }
 
 TEST_F(TBatchExport, AnExportFolderThatCannotBeMadeFailsNamingIt) {
     const std::string Blocker = Out.Write("file", "x");
     std::ostringstream Text, Err;
-    EXPECT_EQ(RunBatch(Line(Blocker + "/sub"), Text, Err, Recorder()), 1);
+    EXPECT_EQ(RunBatch(BatchSettingsOf(Line(Blocker + "/sub")), Text, Err, Recorder()), 1);
     EXPECT_NE(Err.str().find(Blocker + "/sub"), std::string::npos) << Err.str();
     EXPECT_TRUE(Drawn.empty());
 }

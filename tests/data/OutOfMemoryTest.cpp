@@ -44,7 +44,7 @@ TEST(PassPipeline, AWorkerOutOfMemoryEndsTheReadingOnTheCallersThread) {
     int Status = 0;
     {
         const test::TFailingLargeAllocations Failing;
-        Status = RunBatch(Line, Out, Err);
+        Status = RunBatch(BatchSettingsOf(Line), Out, Err);
     }
     EXPECT_EQ(Status, 1);
     EXPECT_EQ(Err.str(), "not enough memory to read the passes\n"

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "components/ByteCodec.h"
 #include "components/Paths.h"
+#include "data/PassPair.h"
 #include "data/PassPipeline.h"
 #include "data/PassReader.h"
 #include "data/PassResult.h"
@@ -32,8 +33,8 @@ std::vector<std::string> SimulatedPrefixes(const test::TTempDir& Root, int Passe
     WriteAntennaTree(Settings);
     std::vector<std::string> Prefixes;
     for (const auto& Entry : fs::recursive_directory_iterator(ToFsPath(Root.Path())))
-        if (const std::string Name = FromFsPath(Entry.path()); Name.ends_with("pass.dat"))
-            Prefixes.push_back(Name.substr(0, Name.size() - 8));
+        if (const std::string Name = FromFsPath(Entry.path()); Name.ends_with(PassFileEnding))
+            Prefixes.push_back(PassPrefix(Name));
     std::sort(Prefixes.begin(), Prefixes.end());
     return Prefixes;
 }
@@ -190,8 +191,8 @@ struct TCacheFixture {
 
     TCachedPair Entry(const std::string& Name, std::uint64_t Size) const {
         TCachedPair Pair;
-        Pair.Key.PassName = Name + "pass.dat";
-        Pair.Key.TelemName = Name + "telem.dat";
+        Pair.Key.PassName = PassFileName(Name);
+        Pair.Key.TelemName = TelemFileName(Name);
         Pair.Key.Pass = {Size, 1700000000123456789LL, 2049, 42};
         Pair.Key.Telem = {Size * 2, 1700000000987654321LL, 2049, 43};
         TPassAccumulator Accumulator;

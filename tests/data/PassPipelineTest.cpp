@@ -10,6 +10,7 @@
 #include "components/Errors.h"
 #include "components/TextFile.h"
 #include "components/TreeScan.h"
+#include "data/PassPair.h"
 #include "data/PassReader.h"
 
 #include <gtest/gtest.h>
@@ -32,11 +33,11 @@ using test::WriteLongPair;
 std::vector<std::string> PrefixesIn(const std::string& Folder) {
     std::vector<std::string> Prefixes;
     TTreeScanner Files;
-    Files.SetFileMask("*pass.dat");
+    Files.SetFileMask(PassFileMask);
     Files.SetRecursive(false);
     Files.SetInitialDirectory(Folder);
     Files.OnFileFound = [&](TTreeScanner& Sender) {
-        Prefixes.push_back(TReloadCycle::PassPrefix(Sender.FileFound()));
+        Prefixes.push_back(PassPrefix(Sender.FileFound()));
     };
     Files.Scan();
     return Prefixes;

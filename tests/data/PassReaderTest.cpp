@@ -1,6 +1,7 @@
 #include "data/PassReader.h"
 #include "TestSupport.h"
 #include "components/Errors.h"
+#include "data/PassPair.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,23 @@ TEST(ReadPassPair, RejectedLinesKeepTheStepAndCrLfFilesRead) {
     EXPECT_EQ(A->SampleCount, 2);
     EXPECT_EQ(A->AzCount[1], 1);
     EXPECT_EQ(A->AzCount[5], 1);
+}
+
+// The prefix of every file the mask finds, whatever the ending's letter case,
+// is the one whose pair the reader opens.
+TEST(PassPair, PrefixesOfPassFiles) {
+    const std::pair<const char*, const char*> Prefixes[] = {
+        {"/d/NOAA19-1000pass.dat", "/d/NOAA19-1000"},
+        {"/d/pass.dat", "/d/"},
+        {"/d/XPASS.DAT", "/d/X"},
+        {"/d.x/a.pass.dat", "/d.x/a."},
+        {"Rpass.dat", "R"},
+    };
+    for (const auto& [File, Prefix] : Prefixes) {
+        EXPECT_EQ(PassPrefix(File), Prefix) << File;
+        EXPECT_EQ(PassFileName(Prefix), std::string(Prefix) + "pass.dat") << File;
+        EXPECT_EQ(TelemFileName(Prefix), std::string(Prefix) + "telem.dat") << File;
+    }
 }
 
 TEST(ReadPassPair, MissingFilesAreSkippedSilently) {

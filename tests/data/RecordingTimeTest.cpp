@@ -66,6 +66,21 @@ TEST(TimeFromFileName, RecognisesDatesWithAndWithoutTimes) {
         EXPECT_EQ(TimeFromFileName(C.Name), C.Seconds) << C.Name;
 }
 
+// Days from 1970-01-01 and dates both ways, across leap days, the years a
+// century skips or keeps, and days before 1970.
+TEST(CivilDates, DaysAndDatesBothWays) {
+    const std::pair<std::int64_t, TCivilDate> Cases[] = {
+        {0, {1970, 1, 1}},        {-1, {1969, 12, 31}},   {11016, {2000, 2, 29}},
+        {11017, {2000, 3, 1}},    {47540, {2100, 2, 28}}, {47541, {2100, 3, 1}},
+        {-135081, {1600, 2, 29}}, {-719162, {1, 1, 1}},   {2932896, {9999, 12, 31}},
+        {20088, {2024, 12, 31}},  {20089, {2025, 1, 1}},
+    };
+    for (const auto& [Days, Date] : Cases) {
+        EXPECT_EQ(CivilFromDays(Days), Date) << Days;
+        EXPECT_EQ(DaysFromCivil(static_cast<int>(Date.Year), Date.Month, Date.Day), Days) << Days;
+    }
+}
+
 TEST(IsoDates, ParseAndPrintRealDatesOnly) {
     EXPECT_EQ(IsoDateDays("2026-12-12"), Day20261212);
     EXPECT_EQ(IsoDateDays("1970-01-01"), 0);

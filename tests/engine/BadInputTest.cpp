@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "cli/BatchMode.h"
+#include "cli/CommandLine.h"
 #include "engine/ReloadCycle.h"
 #include "components/Errors.h"
 #include "components/Paths.h"
@@ -322,7 +323,7 @@ TEST(BadInput, EveryTreeEndsWithItsExpectedOutcome) {
         TCommandLine Line;
         Line.Mode = TRunMode::rmBatch;
         Line.Root = Root.Path();
-        EXPECT_EQ(RunBatch(Line, Out, Err), C.ExitCode) << Err.str();
+        EXPECT_EQ(RunBatch(BatchSettingsOf(Line), Out, Err), C.ExitCode) << Err.str();
         for (const std::string& Text : C.Out)
             EXPECT_NE(Out.str().find(Text), std::string::npos)
                 << "missing: " << Text << "\nin: " << Out.str();
@@ -388,7 +389,7 @@ TEST(BadInput, ANameBreaksNoFormat) {
     Line.Mode = TRunMode::rmBatch;
     Line.Root = Root.Path();
     Line.ExportFolder = Root.Path() + "export";
-    ASSERT_EQ(RunBatch(Line, Out, Err), 0) << Err.str();
+    ASSERT_EQ(RunBatch(BatchSettingsOf(Line), Out, Err), 0) << Err.str();
     const std::string Shown = "Roof?10 5???\?<&\"',;?";
 
     // The report: one line per antenna, export, summary and the cache's count.
@@ -440,7 +441,7 @@ TEST(BadInput, AFolderThatCannotBeListedIsNamedAndTheRunFails) {
         Line.Mode = TRunMode::rmBatch;
         Line.Root = Root.Path();
         Line.ExportFolder = Root.Path() + "export";
-        const int Status = RunBatch(Line, Out, Err);
+        const int Status = RunBatch(BatchSettingsOf(Line), Out, Err);
         return std::to_string(Status) + "\n" + Out.str() + "--\n" + Err.str();
     });
     if (!Run.Ran)

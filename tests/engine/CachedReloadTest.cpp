@@ -1,10 +1,12 @@
 #include "Simulator.h"
 #include "TestSupport.h"
 #include "cli/BatchMode.h"
+#include "cli/CommandLine.h"
 #include "engine/ReloadCycle.h"
 #include "engine/TreeWatch.h"
 #include "components/Paths.h"
 #include "data/PassCache.h"
+#include "data/PassPair.h"
 
 #include <gtest/gtest.h>
 
@@ -138,8 +140,8 @@ TEST(CachedReload, GivesTheBytesOfAFullReadThroughEveryChangeOfTheTree) {
     const std::string B = Station + Names[1] + "/";
     std::vector<std::string> Passes; // of antenna A, in reading order
     for (const auto& Entry : fs::directory_iterator(ToFsPath(A)))
-        if (const std::string P = FromFsPath(Entry.path()); P.ends_with("pass.dat"))
-            Passes.push_back(P.substr(0, P.size() - 8));
+        if (const std::string P = FromFsPath(Entry.path()); P.ends_with(PassFileEnding))
+            Passes.push_back(PassPrefix(P));
     std::sort(Passes.begin(), Passes.end());
     ASSERT_EQ(Passes.size(), 6U);
 
@@ -154,27 +156,28 @@ TEST(CachedReload, GivesTheBytesOfAFullReadThroughEveryChangeOfTheTree) {
 
     // A new pair, a changed one (a telemetry line more), a deleted one and a
     // renamed one, all in antenna A.
-    Copy(B + fs::path(ToFsPath(Passes[0])).filename().string() + "pass.dat", A + "zz-newpass.dat");
-    Copy(Passes[1] + "telem.dat", A + "zz-newtelem.dat");
+    Copy(PassFileName(B + fs::path(ToFsPath(Passes[0])).filename().string()),
+         PassFileName(A + "zz-new"));
+    Copy(TelemFileName(Passes[1]), TelemFileName(A + "zz-new"));
     {
-        std::ofstream Telem(ToFsPath(Passes[2] + "telem.dat"), std::ios::app);
+        std::ofstream Telem(ToFsPath(TelemFileName(Passes[2])), std::ios::app);
         Telem << "9000 f 12000 350\n";
     }
-    fs::remove(ToFsPath(Passes[3] + "pass.dat"));
-    fs::rename(ToFsPath(Passes[4] + "pass.dat"), ToFsPath(A + "aa-renamedpass.dat"));
-    fs::rename(ToFsPath(Passes[4] + "telem.dat"), ToFsPath(A + "aa-renamedtelem.dat"));
+    fs::remove(ToFsPath(PassFileName(Passes[3])));
+    fs::rename(ToFsPath(PassFileName(Passes[4])), ToFsPath(PassFileName(A + "aa-renamed")));
+    fs::rename(ToFsPath(TelemFileName(Passes[4])), ToFsPath(TelemFileName(A + "aa-renamed")));
     test::AgeFiles(C.Tree);
     EXPECT_EQ(C.Check("pairs added, changed, deleted, renamed").Driver.Cached, 12 + 3);
     EXPECT_EQ(C.Check("and read again").Driver.Cached, 18);
 
     // A same-size change at the same time is a new file all the same.
     {
-        std::string Text = test::ReadWholeFile(Passes[5] + "telem.dat");
-        const auto When = fs::last_write_time(ToFsPath(Passes[5] + "telem.dat"));
+        std::string Text = test::ReadWholeFile(TelemFileName(Passes[5]));
+        const auto When = fs::last_write_time(ToFsPath(TelemFileName(Passes[5])));
         std::replace(Text.begin(), Text.end(), '3', '4');
         const std::string Temp = Dir.Write("replacement", Text);
         fs::last_write_time(ToFsPath(Temp), When);
-        fs::rename(ToFsPath(Temp), ToFsPath(Passes[5] + "telem.dat"));
+        fs::rename(ToFsPath(Temp), ToFsPath(TelemFileName(Passes[5])));
     }
     EXPECT_EQ(C.Check("replaced by a file of the same size and time").Driver.Cached, 17);
 
@@ -221,10 +224,10 @@ TEST(CachedReload, NoCacheLeavesTheCacheFolderUntouched) {
     Line.Root = Root.Path();
     Line.NoCache = true;
     std::ostringstream Out, Err;
-    EXPECT_EQ(RunBatch(Line, Out, Err), 0);
+    EXPECT_EQ(RunBatch(BatchSettingsOf(Line), Out, Err), 0);
     EXPECT_TRUE(fs::is_empty(ToFsPath(Home.Path())));
     Line.NoCache = false;
-    EXPECT_EQ(RunBatch(Line, Out, Err), 0);
+    EXPECT_EQ(RunBatch(BatchSettingsOf(Line), Out, Err), 0);
     EXPECT_FALSE(fs::is_empty(ToFsPath(Home.Path() + "vantreo")));
     test::SetEnvironment("XDG_CACHE_HOME", Saved);
     test::SetEnvironment("LOCALAPPDATA", Saved);
@@ -277,7 +280,6 @@ TEST(CachedReload, ARangeTakesCachedResultsAndLeavesTheCacheWhole) {
         TReloadCycle Cycle(Driver);
         TReloadSettings Settings{Tree, Dir.MakeDir("out"), false, &Cache};
         Settings.Range = Range;
-        Settings.WriteFiles = Range.Open();
         Cycle.Run(Settings, Antennas);
         return Driver;
     };
@@ -376,7 +378,8 @@ TEST(TreeWatch, BatchModeRewritesAfterANewPassAndEndsOnSigterm) {
     std::ostringstream Out, Err;
     int Status = -1;
     std::thread Batch([&] {
-        Status = RunBatch(Line, Out, Err, {}, {milliseconds(20), milliseconds(200)});
+        Status =
+            RunBatch(BatchSettingsOf(Line), Out, Err, {}, {milliseconds(20), milliseconds(200)});
     });
     const std::string Horizon = Root.Path() + "Roof-horiz.dat";
     const auto WaitFor = [](auto Condition) {

@@ -127,7 +127,7 @@ protected:
 
     // The azimuths of the passes the range takes, from the record.
     std::vector<int> Taken(const TTimeRange& Range) const {
-        const TRangedReading Reading = ReadRange(Root.Path(), Range, "Roof");
+        const TRangedReading Reading = ReadRange({Root.Path(), Range, "Roof"});
         std::vector<int> Azimuths;
         if (Reading.Antennas->Count() == 0)
             return Azimuths;
@@ -174,13 +174,13 @@ TEST_F(TRangedTree, RangedExportsLeaveTheRootFilesDescribingAllPasses) {
     Line.Root = Root.Path();
     std::ostringstream Text;
     std::ostringstream Err;
-    ASSERT_EQ(RunBatch(Line, Text, Err), 0) << Err.str();
+    ASSERT_EQ(RunBatch(BatchSettingsOf(Line), Text, Err), 0) << Err.str();
     const std::string AllHorizon = test::ReadWholeFile(Root.Path() + "Roof-horiz.dat");
     const std::string AllImage = test::ReadWholeFile(Root.Path() + "Roof-elev.bmp");
 
     Line.ExportFolder = Out.Path();
     Line.Range = {Day("2026-01-03"), Day("2026-01-03")};
-    ASSERT_EQ(RunBatch(Line, Text, Err), 0) << Err.str();
+    ASSERT_EQ(RunBatch(BatchSettingsOf(Line), Text, Err), 0) << Err.str();
     EXPECT_EQ(test::ReadWholeFile(Root.Path() + "Roof-horiz.dat"), AllHorizon);
     EXPECT_EQ(test::ReadWholeFile(Root.Path() + "Roof-elev.bmp"), AllImage);
     EXPECT_NE(Text.str().find("Exports cover 2026-01-03 to 2026-01-03: 2 of 5 pass files"),
@@ -225,7 +225,7 @@ TEST_F(TRangedTree, ComparisonWritesItsFilesAndNothingIntoTheRoot) {
     Line.RangeB = {{}, Day("2026-01-01")};
     std::ostringstream Text;
     std::ostringstream Err;
-    ASSERT_EQ(RunBatch(Line, Text, Err), 0) << Err.str();
+    ASSERT_EQ(RunBatch(BatchSettingsOf(Line), Text, Err), 0) << Err.str();
     EXPECT_FALSE(std::filesystem::exists(ToFsPath(Root.Path() + "Roof-elev.bmp")));
     EXPECT_FALSE(std::filesystem::exists(ToFsPath(Root.Path() + "Roof-horiz.dat")));
     for (const char* Suffix :
@@ -275,7 +275,7 @@ TEST_F(TRangedTree, AComparisonThroughTheCacheWritesWhatAFullReadWrites) {
     Reload.Root = Root.Path();
     std::ostringstream Text;
     std::ostringstream Err;
-    ASSERT_EQ(RunBatch(Reload, Text, Err), 0) << Err.str();
+    ASSERT_EQ(RunBatch(BatchSettingsOf(Reload), Text, Err), 0) << Err.str();
     const test::TTempDir Out;
     std::vector<std::string> Files[2];
     for (const bool NoCache : {false, true}) {
@@ -287,7 +287,7 @@ TEST_F(TRangedTree, AComparisonThroughTheCacheWritesWhatAFullReadWrites) {
         Line.CompareB = "Roof";
         Line.RangeA = {Day("2026-01-02"), {}};
         Line.RangeB = {{}, Day("2026-01-01")};
-        ASSERT_EQ(RunBatch(Line, Text, Err), 0) << Err.str();
+        ASSERT_EQ(RunBatch(BatchSettingsOf(Line), Text, Err), 0) << Err.str();
         for (const char* Suffix : {CompareSummarySuffix, CompareElevationGridSuffix,
                                    CompareDistanceGridSuffix, CompareAzimuthCurveSuffix})
             Files[NoCache ? 1 : 0].push_back(
@@ -325,7 +325,7 @@ TEST_F(TRangedTree, AComparisonWithoutTwoRecordsFailsNamingWhy) {
         Line.RangeB = C.RangeB;
         std::ostringstream Text;
         std::ostringstream Err;
-        EXPECT_EQ(RunBatch(Line, Text, Err), 1) << C.Message;
+        EXPECT_EQ(RunBatch(BatchSettingsOf(Line), Text, Err), 1) << C.Message;
         EXPECT_NE(Err.str().find(C.Message), std::string::npos) << Err.str();
         EXPECT_NE(Err.str().find(Root.Path()), std::string::npos) << Err.str();
         EXPECT_TRUE(std::filesystem::is_empty(ToFsPath(Out.Path()))) << C.Message;
@@ -384,7 +384,7 @@ std::unique_ptr<TComparedStation> SimulateAndCompare(std::vector<TAntennaModel> 
     Line.ExportFolder = Station->Root.Path() + "out";
     std::ostringstream Out;
     std::ostringstream Err;
-    EXPECT_EQ(RunBatch(Line, Out, Err), 0) << Err.str();
+    EXPECT_EQ(RunBatch(BatchSettingsOf(Line), Out, Err), 0) << Err.str();
     const std::string Prefix = Line.ExportFolder + PathDelim + ComparePrefix;
     Station->Summary = test::ReadWholeFile(Prefix + CompareSummarySuffix);
     Station->Cells = BothCells(test::ReadWholeFile(Prefix + CompareElevationGridSuffix));

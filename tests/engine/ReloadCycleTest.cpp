@@ -1,6 +1,7 @@
 #include "engine/ReloadCycle.h"
 #include "TestSupport.h"
 #include "cli/BatchMode.h"
+#include "cli/CommandLine.h"
 #include "components/Errors.h"
 #include "components/Paths.h"
 
@@ -14,19 +15,11 @@
 namespace vantreo {
 namespace {
 
-TEST(ReloadCycle, NamesAndPrefixes) {
+TEST(ReloadCycle, AntennaNames) {
     const std::pair<const char*, const char*> Names[] = {
         {"/data/Antenna A/", "Antenna A"}, {"/data/x/Roof/", "Roof"}, {"rel/", "rel"}, {"/", ""}};
     for (const auto& [Folder, Name] : Names)
         EXPECT_EQ(TReloadCycle::AntennaName(Folder), Name) << Folder;
-    const std::pair<const char*, const char*> Prefixes[] = {
-        {"/d/NOAA19-1000pass.dat", "/d/NOAA19-1000"},
-        {"/d/pass.dat", "/d/"},
-        {"/d/XPASS.DAT", "/d/X"},
-        {"/d.x/a.pass.dat", "/d.x/a."},
-    };
-    for (const auto& [File, Prefix] : Prefixes)
-        EXPECT_EQ(TReloadCycle::PassPrefix(File), Prefix) << File;
 }
 
 using test::WritePassPair;
@@ -167,6 +160,45 @@ TEST(ReloadCycle, AStopEndsReadingButTheWalkCompletes) {
     EXPECT_EQ(test::ReadWholeFile(Out + "a-horiz.dat"), "from the last complete reload");
 }
 
+// The files in the output folder always describe every pass of the tree: a
+// reading of a range or of one antenna writes none, neither when it runs nor
+// when its images are drawn anew.
+TEST(ReloadCycle, OnlyAReadingOfEveryPassOfEveryAntennaWritesFiles) {
+    test::TTempDir Root;
+    WritePassPair(Root, "a/NOAA19-20260101-1200", {{10, 20}});
+    WritePassPair(Root, "b/NOAA19-20260102-1200", {{200, 45}});
+    const std::int64_t Day = *IsoDateDays("2026-01-01");
+    struct TCase {
+        std::string What;
+        TTimeRange Range;
+        std::string OnlyAntenna;
+        bool Writes;
+    };
+    const TCase Cases[] = {
+        {"every pass", {}, "", true},
+        {"from a day", {Day, {}}, "", false},
+        {"until a day", {{}, Day}, "", false},
+        {"one antenna", {}, "b", false},
+        {"one antenna in a range", {Day, Day}, "a", false},
+    };
+    for (const TCase& C : Cases) {
+        TReloadSettings Settings{Root.Path(), Root.MakeDir("read/" + C.What), false};
+        Settings.Range = C.Range;
+        Settings.OnlyAntenna = C.OnlyAntenna;
+        EXPECT_EQ(Settings.WritesFiles(), C.Writes) << C.What;
+        TRecordingDriver Driver;
+        TReloadCycle Cycle(Driver);
+        std::unique_ptr<TAntennaList> Antennas;
+        Cycle.Run(Settings, Antennas);
+        ASSERT_GT(Antennas->Count(), 0) << C.What;
+        const std::size_t Files = C.Writes ? 3 * static_cast<std::size_t>(Antennas->Count()) : 0;
+        EXPECT_EQ(FilesIn(Settings.OutputFolder).size(), Files) << C.What;
+        Settings.OutputFolder = Root.MakeDir("redrawn/" + C.What);
+        Cycle.Redraw(Settings, *Antennas);
+        EXPECT_EQ(FilesIn(Settings.OutputFolder).size(), Files) << C.What;
+    }
+}
+
 TEST(BatchMode, WritesTheFilesAndReportsEachAntenna) {
     test::TTempDir Root;
     WritePassPair(Root, "Roof/NOAA19-", {{90, 12.4}, {185, 45}});
@@ -191,12 +223,12 @@ TEST(BatchMode, WritesTheFilesAndReportsEachAntenna) {
             continue;
         }
         Out.str("");
-        EXPECT_EQ(RunBatch(Line, Out, Err), 0);
+        EXPECT_EQ(RunBatch(BatchSettingsOf(Line), Out, Err), 0);
         EXPECT_EQ(Out.str(), Expected(Cache));
     }
     Line.NoCache = true;
     Out.str("");
-    EXPECT_EQ(RunBatch(Line, Out, Err), 0);
+    EXPECT_EQ(RunBatch(BatchSettingsOf(Line), Out, Err), 0);
     EXPECT_EQ(Out.str(), Expected(""));
     EXPECT_EQ(Err.str(), "");
     EXPECT_EQ(test::ReadWholeFile(Root.Path() + "Roof-horiz.dat"),
@@ -217,7 +249,7 @@ TEST(BatchMode, NonAsciiFolderNamesAreReadAndWritten) {
     Line.Root = Dir.Path() + Station;
     std::ostringstream Out;
     std::ostringstream Err;
-    ASSERT_EQ(RunBatch(Line, Out, Err), 0) << Err.str();
+    ASSERT_EQ(RunBatch(BatchSettingsOf(Line), Out, Err), 0) << Err.str();
     for (const std::string& Name : Names) {
         EXPECT_NE(Out.str().find(": " + Name + " - 1 pass pairs"), std::string::npos) << Name;
         EXPECT_EQ(test::ReadWholeFile(Line.Root + Name + "-horiz.dat"),
@@ -230,7 +262,7 @@ TEST(BatchMode, NonAsciiFolderNamesAreReadAndWritten) {
     }
     // A second run replaces every file in place and leaves nothing else behind.
     Out.str("");
-    ASSERT_EQ(RunBatch(Line, Out, Err), 0) << Err.str();
+    ASSERT_EQ(RunBatch(BatchSettingsOf(Line), Out, Err), 0) << Err.str();
     std::size_t Files = 0;
     for (const auto& Entry : std::filesystem::directory_iterator(ToFsPath(Line.Root)))
         Files += Entry.is_regular_file() ? 1 : 0;
@@ -249,7 +281,7 @@ TEST(BatchMode, AFailureStopsTheReloadAndKeepsWhatWasWritten) {
     TCommandLine Line;
     Line.Mode = TRunMode::rmBatch;
     Line.Root = Root.Path();
-    EXPECT_EQ(RunBatch(Line, Out, Err), 1);
+    EXPECT_EQ(RunBatch(BatchSettingsOf(Line), Out, Err), 1);
     EXPECT_EQ(Err.str(), Telem + ", line 121: '' is not a valid integer value\n"
                                  "The reload stopped there; files written before it stay.\n");
     EXPECT_EQ(Out.str(), "Antenna 0: a - 1 pass pairs, 1 samples; wrote a-dist.bmp, a-elev.bmp, "

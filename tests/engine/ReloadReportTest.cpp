@@ -1,6 +1,7 @@
 #include "engine/ReloadReport.h"
 #include "TestSupport.h"
 #include "components/Errors.h"
+#include "data/PassPair.h"
 #include "plots/ChartGeometry.h"
 
 #include <gtest/gtest.h>
@@ -71,8 +72,8 @@ TEST(ReloadReport, WriteFailureAndEmptyTreeTexts) {
     EXPECT_EQ(Rejected.rfind("3 pass files were found below /stations/x/, but none", 0), 0u);
     EXPECT_EQ(EmptyTreeText("/s/", 1).rfind("1 pass file was found", 0), 0u);
     for (const std::string& Text : {None, Rejected}) {
-        EXPECT_NE(Text.find("pass.dat"), std::string::npos);
-        EXPECT_NE(Text.find("telem.dat"), std::string::npos);
+        EXPECT_NE(Text.find(PassFileEnding), std::string::npos);
+        EXPECT_NE(Text.find(TelemFileEnding), std::string::npos);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Simulator.h"
 #include "TestSupport.h"
 #include "cli/BatchMode.h"
+#include "cli/CommandLine.h"
 #include "engine/ReloadCycle.h"
 #include "components/BmpDecoder.h"
 
@@ -82,7 +83,7 @@ const TTruthTree& Tree() {
         std::ostringstream Out;
         std::ostringstream Err;
         T->OutputFolder = RootFolderOf(Line);
-        T->BatchStatus = RunBatch(Line, Out, Err);
+        T->BatchStatus = RunBatch(BatchSettingsOf(Line), Out, Err);
         T->BatchOutput = Out.str() + Err.str();
 
         // The curves live only in the records: read the same tree once more,

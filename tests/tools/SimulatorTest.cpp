@@ -3,6 +3,7 @@
 #include "components/Errors.h"
 #include "components/Paths.h"
 #include "components/TextFile.h"
+#include "data/PassPair.h"
 #include "data/PassReader.h"
 #include "data/RecordSupport.h"
 
@@ -59,8 +60,8 @@ std::unique_ptr<TAntennaData> ExpectedRecord(const std::vector<TSimPass>& Passes
 }
 
 std::string WritePass(const test::TTempDir& Dir, const TSimPass& P) {
-    Dir.Write(P.Prefix + "pass.dat", PassFileText(P));
-    Dir.Write(P.Prefix + "telem.dat", TelemFileText(P));
+    Dir.Write(PassFileName(P.Prefix), PassFileText(P));
+    Dir.Write(TelemFileName(P.Prefix), TelemFileText(P));
     return Dir.Path() + P.Prefix;
 }
 
@@ -340,10 +341,10 @@ TEST(SimulatedPass, SynchronisedPairingIsExact) {
         const std::string Prefix = WritePass(Dir, Sim);
 
         // Every pair the reader forms holds one sample: its two time fields agree.
-        TTextFile Pass(Prefix + "pass.dat");
+        TTextFile Pass(PassFileName(Prefix));
         Pass.Reset();
         Pass.ReadLn();
-        TTextFile Telem(Prefix + "telem.dat");
+        TTextFile Telem(TelemFileName(Prefix));
         Telem.Reset();
         if (C.Layout.HasHeader)
             SynchroniseFiles(Pass, Telem);
@@ -544,9 +545,9 @@ TEST(WriteAntennaTree, SameSeedSameBytesOtherSeedOtherBytes) {
         const std::size_t Slash = Name.find('/');
         const std::string Folder = Name.substr(0, Slash);
         std::string Prefix = Name.substr(Slash + 1);
-        const bool Pass = Prefix.ends_with("pass.dat");
-        EXPECT_TRUE(Pass || Prefix.ends_with("telem.dat")) << Name;
-        Prefix.resize(Prefix.size() - (Pass ? 8 : 9));
+        const bool Pass = Prefix.ends_with(PassFileEnding);
+        EXPECT_TRUE(Pass || Prefix.ends_with(TelemFileEnding)) << Name;
+        Prefix.resize(Prefix.size() - (Pass ? PassFileEnding : TelemFileEnding).size());
         EXPECT_TRUE(Folder == "Roof QFH" || Folder == "Garden dipole") << Name;
         EXPECT_TRUE(IsPassPrefix(Prefix)) << Name;
     }

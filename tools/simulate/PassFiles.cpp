@@ -5,6 +5,7 @@
 #include "Simulator.h"
 
 #include "components/Text.h"
+#include "data/PassPair.h"
 
 #include <algorithm>
 #include <array>
@@ -104,7 +105,7 @@ void AppendCenti(std::string& S, std::int32_t Centi) {
 // four characters, so a data line can never pass for a header.
 void AppendTimeOfDay(std::string& S, std::int64_t Tick, int Rate) {
     const std::int64_t Seconds = FloorDiv(Tick, Rate);
-    const std::int64_t OfDay = Seconds - FloorDiv(Seconds, 86400) * 86400;
+    const std::int64_t OfDay = Seconds - FloorDiv(Seconds, SecondsPerDay) * SecondsPerDay;
     AppendTwoDigits(S, OfDay / 3600);
     S += ':';
     AppendTwoDigits(S, OfDay / 60 % 60);
@@ -126,18 +127,15 @@ void AppendGeo(std::string& S, const TGeoSample& Geo, int Rate) {
 }
 
 std::string DateText(std::int64_t Day, char Separator) {
-    int Year = 0;
-    int Month = 0;
-    int DayOfMonth = 0;
-    CivilFromDays(Day, Year, Month, DayOfMonth);
+    const TCivilDate Date = CivilFromDays(Day);
     std::string S;
-    AppendInt(S, Year);
+    AppendInt(S, Date.Year);
     if (Separator != 0)
         S += Separator;
-    AppendTwoDigits(S, Month);
+    AppendTwoDigits(S, Date.Month);
     if (Separator != 0)
         S += Separator;
-    AppendTwoDigits(S, DayOfMonth);
+    AppendTwoDigits(S, Date.Day);
     return S;
 }
 
@@ -228,8 +226,8 @@ TSimPass SimulatePass(const TSky& Sky, const TSkyPass& Pass, const TAntennaModel
         Lines = std::max<std::int64_t>(Lines, MinSynchronisedLines(Layout.SyncPhase));
 
     const std::int64_t Seconds = FloorDiv(FirstTick, Rate);
-    const std::int64_t Day = Sky.StartDay() + FloorDiv(Seconds, 86400);
-    const std::int64_t OfDay = Seconds - FloorDiv(Seconds, 86400) * 86400;
+    const std::int64_t Day = Sky.StartDay() + FloorDiv(Seconds, SecondsPerDay);
+    const std::int64_t OfDay = Seconds - FloorDiv(Seconds, SecondsPerDay) * SecondsPerDay;
     std::string Clock;
     AppendTwoDigits(Clock, OfDay / 3600);
     AppendTwoDigits(Clock, OfDay / 60 % 60);
@@ -368,9 +366,7 @@ TSimSummary WriteAntennaTree(const TSimSettings& Settings) {
     const TSky Sky(DefaultSatellites(), Settings.Station, Settings.StartDay);
     const std::vector<TSkyPass> Passes =
         Sky.FindPasses(Settings.PassesPerAntenna, Settings.MinPeakElevation);
-    std::string Root = Settings.OutputFolder;
-    if (Root.back() != PathDelim)
-        Root += PathDelim;
+    const std::string Root = WithTrailingDelim(Settings.OutputFolder);
     TSimSummary Summary;
     for (std::size_t A = 0; A < Settings.Antennas.size(); ++A) {
         const std::string Folder = Root + Settings.Antennas[A].Name + PathDelim;
@@ -385,8 +381,8 @@ TSimSummary WriteAntennaTree(const TSimSettings& Settings) {
                 SimulatePass(Sky, Passes[P], Settings.Antennas[A], Settings, Layout, Random);
             const std::string PassText = PassFileText(Sim);
             const std::string TelemText = TelemFileText(Sim);
-            WriteFileAtomically(Folder + Sim.Prefix + "pass.dat", PassText);
-            WriteFileAtomically(Folder + Sim.Prefix + "telem.dat", TelemText);
+            WriteFileAtomically(PassFileName(Folder + Sim.Prefix), PassText);
+            WriteFileAtomically(TelemFileName(Folder + Sim.Prefix), TelemText);
             ++Summary.Passes;
             Summary.Lines += std::ssize(Sim.Lines);
             Summary.Bytes += std::ssize(PassText) + std::ssize(TelemText);

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the simulator's parts share: angles, whole-number division, the
-// calendar, how a setting is refused and how names compare.
+// What the simulator's parts share: angles, how a setting is refused and
+// how names compare.
 
 #include "components/Errors.h"
 #include "components/Paths.h"
@@ -15,15 +15,6 @@ namespace vantreo::sim {
 
 constexpr double Pi = std::numbers::pi;
 constexpr double RadPerDeg = Pi / 180.0;
-
-// Division rounding toward minus infinity, as times before the start need.
-inline std::int64_t FloorDiv(std::int64_t A, std::int64_t B) {
-    const std::int64_t Q = A / B;
-    return (A % B != 0 && (A < 0) != (B < 0)) ? Q - 1 : Q;
-}
-
-// The date of a day counted from 1970-01-01 (proleptic Gregorian calendar).
-void CivilFromDays(std::int64_t Days, int& Year, int& Month, int& Day);
 
 // A setting or a text the simulator cannot take.
 [[noreturn]] inline void Fail(const std::string& Cause) {

@@ -40,25 +40,9 @@ std::int64_t ParseDate(std::string_view Text) {
         !TryStrToInt(Text.substr(8, 2), Day) || Year < 1900 || Month < 1 || Month > 12 || Day < 1)
         Bad();
     const std::int64_t Days = DaysFromCivil(Year, Month, Day);
-    int Y = 0;
-    int M = 0;
-    int D = 0;
-    CivilFromDays(Days, Y, M, D);
-    if (D != Day) // a day past the end of its month
+    if (CivilFromDays(Days).Day != Day) // a day past the end of its month
         Bad();
     return Days;
-}
-
-void sim::CivilFromDays(std::int64_t Days, int& Year, int& Month, int& Day) {
-    const std::int64_t Z = Days + 719468;
-    const std::int64_t Era = FloorDiv(Z, 146097);
-    const std::int64_t Doe = Z - Era * 146097;
-    const std::int64_t Yoe = (Doe - Doe / 1460 + Doe / 36524 - Doe / 146096) / 365;
-    const std::int64_t Doy = Doe - (365 * Yoe + Yoe / 4 - Yoe / 100);
-    const std::int64_t Mp = (5 * Doy + 2) / 153;
-    Day = static_cast<int>(Doy - (153 * Mp + 2) / 5 + 1);
-    Month = static_cast<int>(Mp < 10 ? Mp + 3 : Mp - 9);
-    Year = static_cast<int>(Yoe + Era * 400 + (Month <= 2 ? 1 : 0));
 }
 
 std::vector<TSatellite> DefaultSatellites() {
