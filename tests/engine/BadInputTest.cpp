@@ -145,9 +145,9 @@ TEST(BadInput, EveryTreeEndsWithItsExpectedOutcome) {
          0,
          {"Antenna 0: a - 1 pass pairs, 1 samples"},
          {}},
-        {"a line of 100 MB",
+        {"a line of 1 MB, beyond the reader's buffer",
          [](const TTempDir& R) {
-             R.Write("a/Apass.dat", std::string(100'000'000, '7') + "\n10:00:00 10 20\n");
+             R.Write("a/Apass.dat", std::string(1'000'000, '7') + "\n10:00:00 10 20\n");
              R.Write("a/Atelem.dat", Repeat(GoodTelem, 2));
          },
          0,
