@@ -528,9 +528,8 @@ std::array<int, 3> NextThreeDescriptors() {
 // two files more, the folder's handle and the pass file, so its telemetry
 // file cannot be opened.
 TEST(BadInput, AFileThatCannotBeOpenedIsNamed) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizers' runtime opens files of its own, which the tight limit refuses";
-#endif
+    if (test::Sanitized)
+        GTEST_SKIP() << "the sanitizers' runtime opens files of its own, which the tight limit refuses";
     const TTempDir Root;
     test::WritePassPair(Root, "a/A", {{10, 20}});
     rlimit Saved{};
