@@ -14,7 +14,7 @@ long long vantreo::test::LiveBlocks() {
     return Live.load();
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !VANTREO_TESTS_SANITIZED
 void* operator new(std::size_t Size) {
     if (vantreo::test::TFailingLargeAllocations::Refuses(Size))
         throw std::bad_alloc();

@@ -239,11 +239,7 @@ TFailingLargeAllocations::~TFailingLargeAllocations() {
 }
 
 bool TFailingLargeAllocations::Works() {
-#if defined(__SANITIZE_ADDRESS__)
-    return false;
-#else
-    return true;
-#endif
+    return !Sanitized;
 }
 
 bool TFailingLargeAllocations::Refuses(std::size_t Size) {

@@ -9,6 +9,11 @@
 
 namespace vantreo::test {
 
+// Whether the tests run under AddressSanitizer and UndefinedBehaviorSanitizer,
+// whose runtime keeps its own operator new, holds freed memory in quarantine
+// and opens files of its own.
+constexpr bool Sanitized = VANTREO_TESTS_SANITIZED;
+
 // The version the build embeds in its programs, as the project states it.
 constexpr std::string_view ProjectVersion = PROJECT_VERSION;
 constexpr int ProjectVersionMajor = PROJECT_VERSION_MAJOR;

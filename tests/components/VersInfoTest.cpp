@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -160,6 +161,17 @@ public:
         TVersionInfoResource::LoadVersionData();
     }
     int FLoads = 0;
+};
+
+// A component that counts the removals it is told of.
+class TNotedResource final : public TVersionInfoResource {
+public:
+    void Notification(TLinkedControl& Component, TOperation Operation) override {
+        if (Operation == TOperation::opRemove)
+            ++FRemovals;
+        TVersionInfoResource::Notification(Component, Operation);
+    }
+    int FRemovals = 0;
 };
 
 class VersInfo : public ::testing::Test {
@@ -729,16 +741,30 @@ TEST_F(VersInfo, DestroyedControlsAreForgotten) {
 }
 
 TEST_F(VersInfo, AComponentDestroyedFirstIsNotToldLater) {
-    TLabelDouble Label;
-    TListViewDouble View;
-    {
-        TVersionInfoResource VI;
-        VI.SetVersionLabel(&Label);
-        VI.SetVersionListView(&View);
+    // A new component in the place of the old one stands in for it: controls
+    // that kept their link to the old one would tell the newcomer, which
+    // links to nothing.
+    const struct {
+        const char* What;
+        bool Replaced;
+        int Removals;
+    } Cases[] = {
+        {"linked component alive", false, 2},
+        {"linked component destroyed first", true, 0},
+    };
+    for (const auto& Case : Cases) {
+        std::optional<TNotedResource> VI;
+        VI.emplace();
+        auto Label = std::make_unique<TLabelDouble>();
+        auto View = std::make_unique<TListViewDouble>();
+        VI->SetVersionLabel(Label.get());
+        VI->SetVersionListView(View.get());
+        if (Case.Replaced)
+            VI.emplace();
+        Label.reset();
+        View.reset();
+        EXPECT_EQ(VI->FRemovals, Case.Removals) << Case.What;
     }
-    // Label and View now go away with no component to tell; a sanitizer
-    // build would catch a call into the destroyed one.
-    SUCCEED();
 }
 
 TEST_F(VersInfo, ControlsWaitUntilLoadingHasFinished) {

@@ -154,11 +154,13 @@ TEST(PassPipeline, StopsWhenLeftBeforeTheEnd) {
     ExpectSameRecord(Record, First, "first pair only");
 }
 
-// A line of 100 MB costs no more than a normal one and reads as the short
-// line it stands for: a first field of leading zeros is the same integer when
-// the files are brought into step, and blanks beyond the parsers' reach are cut.
+// A line of 1 MiB (several of the reader's buffers, far beyond its whole-line
+// limit) reads as the short line it stands for: a first field of leading
+// zeros is the same integer when the files are brought into step, and blanks
+// beyond the parsers' reach are cut.
 TEST(PassPipeline, HugeLinesReadAsTheShortLinesTheyStandFor) {
-    constexpr std::size_t Huge = std::size_t{100} * 1024 * 1024;
+    constexpr std::size_t Huge = std::size_t{1024} * 1024;
+    static_assert(Huge > TTextFile::WholeLineLimit);
     auto WritePair = [](const test::TTempDir& Dir, bool Padded) {
         std::ofstream Pass(Dir.Path() + "Xpass.dat", std::ios::binary);
         std::ofstream Telem(Dir.Path() + "Xtelem.dat", std::ios::binary);

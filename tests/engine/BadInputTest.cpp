@@ -146,9 +146,9 @@ TEST(BadInput, EveryTreeEndsWithItsExpectedOutcome) {
          0,
          {"Antenna 0: a - 1 pass pairs, 1 samples"},
          {}},
-        {"a line of 100 MB",
+        {"a line of 1 MB, beyond the reader's buffer",
          [](const TTempDir& R) {
-             R.Write("a/Apass.dat", std::string(100'000'000, '7') + "\n10:00:00 10 20\n");
+             R.Write("a/Apass.dat", std::string(1'000'000, '7') + "\n10:00:00 10 20\n");
              R.Write("a/Atelem.dat", Repeat(GoodTelem, 2));
          },
          0,
@@ -529,9 +529,8 @@ std::array<int, 3> NextThreeDescriptors() {
 // two files more, the folder's handle and the pass file, so its telemetry
 // file cannot be opened.
 TEST(BadInput, AFileThatCannotBeOpenedIsNamed) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizers' runtime opens files of its own, which the tight limit refuses";
-#endif
+    if (test::Sanitized)
+        GTEST_SKIP() << "the sanitizers' runtime opens files of its own, which the tight limit refuses";
     const TTempDir Root;
     test::WritePassPair(Root, "a/A", {{10, 20}});
     rlimit Saved{};

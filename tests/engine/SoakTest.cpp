@@ -75,22 +75,20 @@ TEST(Soak, TwoHundredReloadsGiveTheSameFilesInBoundedMemory) {
     }
     const long long BlockGrowth = test::LiveBlocks() - BlocksBefore;
     const long long ResidentGrowth = ResidentBytes() - ResidentBefore;
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer keeps freed memory in quarantine; its leak check stands
-    // in for these measures there.
-    (void)BlockGrowth;
-    (void)ResidentGrowth;
-#else
-    // Nothing of a reload outlives the next one.
-    EXPECT_EQ(BlockGrowth, 0) << "blocks still held grew by " << BlockGrowth;
-    // Resident memory also counts what does not come from operator new
-    // (thread stacks, mappings, the allocator's free lists). It moves with
-    // what the C library keeps for reuse, cached thread stacks and per-thread
-    // arenas among them, so it gets room for that; a reload's records
-    // (megabytes) left behind each time would still far exceed it.
-    constexpr long long ResidentLimit = 16LL << 20;
-    EXPECT_LT(ResidentGrowth, ResidentLimit) << "resident bytes grew by " << ResidentGrowth;
-#endif
+    // The bounds hold for the allocator the program ships with, in the release
+    // build. A sanitizer's keeps freed memory in quarantine and counts no
+    // blocks here (AllocationHooks.h); its leak check stands in for them.
+    if constexpr (!test::Sanitized) {
+        // Nothing of a reload outlives the next one.
+        EXPECT_EQ(BlockGrowth, 0) << "blocks still held grew by " << BlockGrowth;
+        // Resident memory also counts what does not come from operator new
+        // (thread stacks, mappings, the allocator's free lists). It moves with
+        // what the C library keeps for reuse, cached thread stacks and
+        // per-thread arenas among them, so it gets room for that; a reload's
+        // records (megabytes) left behind each time would still far exceed it.
+        constexpr long long ResidentLimit = 16LL << 20;
+        EXPECT_LT(ResidentGrowth, ResidentLimit) << "resident bytes grew by " << ResidentGrowth;
+    }
 }
 
 } // namespace
