@@ -164,7 +164,11 @@ TFormMain::TFormMain(std::string RootFolder, bool LowNoiseOnly, bool RememberCho
         restoreGeometry(FSettings->Geometry());
 }
 
-TFormMain::~TFormMain() = default;
+// The input's filter goes while the window is whole: the pages' destruction
+// sends their boxes events that it would pass on to a window half gone.
+TFormMain::~TFormMain() {
+    delete FInput;
+}
 
 void TFormMain::FormCreate() {
     // The desktop's font (the application's, which follows the desktop unless
