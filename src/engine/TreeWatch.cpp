@@ -58,7 +58,7 @@ bool TTreeWatch::Poll(TClock::time_point Now) {
     const std::uint64_t State = FFingerprint();
     const auto Cost =
         std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - Started);
-    FNextLook = Now + std::max(FTimings.Poll, 20 * Cost);
+    FNextLook = Now + std::max(FTimings.Poll, FTimings.CostMultiple * Cost);
     if (State != FSeen) {
         FSeen = State;
         FSeenSince = Now;

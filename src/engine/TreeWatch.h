@@ -14,11 +14,14 @@ std::uint64_t PassFilesFingerprint(const std::string& Root);
 
 struct TWatchTimings {
     // Least time between two looks at the tree; longer on a tree so large
-    // that looking would take more than a twentieth of the time.
+    // that looking would take more than 1/CostMultiple of the time.
     std::chrono::milliseconds Poll{2000};
     // How long the files must stay unchanged before a reload: a pass being
     // recorded grows for minutes.
     std::chrono::milliseconds Quiet{5000};
+    // The next look is due no sooner than this many times what the last one
+    // took.
+    int CostMultiple = 20;
 };
 
 // Tells when the tree has changed and then stayed quiet long enough to read

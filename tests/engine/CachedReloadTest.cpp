@@ -314,8 +314,11 @@ using std::chrono::milliseconds;
 TEST(TreeWatch, ReloadsOnceAfterThePassHasBeenQuiet) {
     test::TTempDir Root;
     test::WritePassPair(Root, "Roof/A", {{10, 20}});
+    // This test's clock is its own, but what a look costs is measured on the
+    // real one: looks as often as a loaded machine (an emulator, say) allows,
+    // whatever the look costs there, keep the times below to the step.
     TTreeWatch Watch([&] { return PassFilesFingerprint(Root.Path()); },
-                     {milliseconds(100), milliseconds(1000)});
+                     {milliseconds(100), milliseconds(1000), 0});
     TClock::time_point Now{};
     int Reloads = 0;
     std::vector<TClock::time_point> When;
