@@ -94,7 +94,7 @@ void TReloadRunner::StartReload(const TReloadSettings& Settings) {
     std::optional<TPassCache> Cache;
     if (Settings.Cache != nullptr)
         Cache.emplace(*Settings.Cache);
-    Start([this, Settings, Cache = std::move(Cache)](std::stop_token Stop) {
+    Start([this, Settings, Cache = std::move(Cache)](const std::stop_token& Stop) {
         TReloadSettings Own = Settings;
         Own.Cache = Cache ? &*Cache : nullptr;
         // The window keeps copies of what it shows; the thread's own records
@@ -120,7 +120,7 @@ void TReloadRunner::StartReload(const TReloadSettings& Settings) {
 
 void TReloadRunner::StartRedraw(const TReloadSettings& Settings,
                                 std::shared_ptr<const TAntennaList> Antennas) {
-    Start([this, Settings, Antennas = std::move(Antennas)](std::stop_token Stop) {
+    Start([this, Settings, Antennas = std::move(Antennas)](const std::stop_token& Stop) {
         TPostingDriver Driver(FReceiver, FReports, Stop);
         TReloadCycle Cycle(Driver);
         auto End = std::make_shared<TReloadEnd>();
